@@ -1,0 +1,33 @@
+# make run  - install what is missing, build, start the program on the current X display
+# make test - install what is missing, build, run every test on a private X display
+BUILD ?= build
+CMAKE_FLAGS ?= -DKESTRUN_WERROR=ON
+
+.PHONY: all deps build run test bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD)
+
+run: build
+	@if [ -z "$$DISPLAY" ]; then \
+	  echo "make run: no X display (DISPLAY is not set); start it from a desktop session." >&2; \
+	  exit 1; fi
+	$(BUILD)/kestrun
+
+test: build
+	scripts/check-format.sh
+	scripts/with-test-display.sh ctest --test-dir $(BUILD) --output-on-failure -j2
+
+bench: build
+	scripts/with-test-display.sh $(BUILD)/bench/kestrun_bench
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,74 @@
+// The one process-wide settings record and its enumerations.
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/string.h>
+
+#include <atomic>
+#include <memory>
+
+class wxFileConfig;
+
+enum CaptureMode { Window = 0, Region = 1, Scrolling = 2, FullScreen = 3 };
+enum CaptureTarget { Clipboard = 1, File = 2, Program = 4 };
+enum CaptureFileType { Png = 0, Jpg = 1, Bmp = 2, Tif = 3, Xpm = 4 };
+enum CaptureNameMethod { AskFor = 0, Auto = 1 };
+enum HotKeyModifier { Alt = 1, Ctrl = 2, Shift = 4 };
+
+class CaptureSettings {
+public:
+    CaptureSettings();
+    ~CaptureSettings();  // saves every field and writes the store
+    CaptureSettings(const CaptureSettings&) = delete;
+    CaptureSettings& operator=(const CaptureSettings&) = delete;
+
+    // Fields in declaration order; defaults are set by the constructor.
+    int mode;
+    int targetType;
+    int scrollInterval;
+    bool scrollFromTop;
+    bool regionFixedStartPoint;
+    int regionFixedStartX;
+    int regionFixedStartY;
+    bool regionFixedRegion;
+    int regionFixedWidth;
+    int regionFixedHeight;
+    int sampleWindowSize;
+    int sampleScaleSize;
+    wxString targetProgram;
+    wxString hotKeyName;
+    int hotKeyModifier;
+    bool includeCursor;
+    wxColour backgroundColor;
+    int captureNameMethod;
+    int captureFileType;
+    wxString captureFolderName;
+    bool createSubFolder;
+    int pngColorMode;
+    int bmpColorMode;
+    int jpgQuality;
+    bool autoRun;
+    bool autoUpdate;
+    std::atomic<long> lastUpdate;  // shared with the update-check thread
+    bool closeToTray;
+    bool extraWidthApply;
+    int extraWidth;
+    bool strokeApply;
+    wxColour strokeColor;
+    int strokeWidth;
+    wxString programFolder;
+    std::unique_ptr<wxFileConfig> store;
+    wxString autoSubFolderName;
+    wxString autoFileName;
+
+    void SetCaptureFolder(const wxString& folder);
+    void SetAutoRun(bool on);
+    void SetTarget(CaptureTarget target, bool on);
+    int HotKeyCode() const;
+
+    void LoadSettings();
+    void SaveSettings();
+};
+
+// The one record; created with defaults, store and stored values on first call.
+CaptureSettings& Settings();

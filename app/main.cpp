@@ -1,0 +1,4 @@
+// Program entry: the toolkit creates the application object.
+#include "app/TavCaptureApp.h"
+
+wxIMPLEMENT_APP(TavCaptureApp);

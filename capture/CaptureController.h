@@ -1,0 +1,48 @@
+// Runs one capture from request to output; owns the frozen screen and the window tree.
+#pragma once
+
+#include <wx/image.h>
+#include <wx/region.h>
+
+#include <atomic>
+#include <memory>
+
+#include "capture/WindowNode.h"
+
+class wxWindow;
+class TavCaptureDlg;
+
+// Frozen screen and output pictures live in image memory (not screen bitmaps): scrolling
+// captures grow far beyond what a toolkit bitmap can hold.
+using Picture = wxImage;
+using SharedPicture = std::shared_ptr<Picture>;
+
+class CaptureController {
+public:
+    static CaptureController& Get();
+
+    SharedPicture screen;
+    WindowNode root;
+    std::atomic<bool> busy{false};
+    std::atomic<TavCaptureDlg*> mainDialog{nullptr};
+
+    void Capture(wxWindow* dialog, bool restoreAfter, bool showAfter);
+    void CaptureWithOverlay();
+
+    // Screen grabbing.
+    SharedPicture GrabScreen();
+    void FreezeScreen();
+    bool CutRegion(Picture& out, const wxRegion& region);
+    bool CaptureWindow(const WindowHit& hit, Picture& out);
+
+    // Window tree.
+    void BuildWindowTree();
+
+    // Scrolling capture.
+    bool CaptureScrolling(const WindowHit& hit, Picture& out);
+    bool ScrollByMessages(const WindowHit& hit, Picture& out);
+    bool ScrollByHook(const WindowHit& hit, Picture& out);
+
+private:
+    CaptureController() = default;
+};

@@ -1,0 +1,55 @@
+// Snapshot of the visible windows: the desktop as root, top-level windows and their children.
+#pragma once
+
+#include <wx/gdicmn.h>
+#include <wx/region.h>
+#include <wx/string.h>
+
+#include <vector>
+
+#include "platform/Platform.h"
+
+struct ScrollFacts {
+    int min = 0;
+    int max = 0;
+    unsigned page = 0;
+    int pos = 0;
+};
+
+class WindowNode;
+
+struct WindowHit {
+    WindowNode* node = nullptr;
+    bool inClient = false;
+};
+
+class WindowNode {
+public:
+    platform::WindowHandle hwnd = 0;
+    wxRect rect;
+    wxPoint windowOrigin;
+    wxRect clientRect;  // x, y relative to windowOrigin
+    wxRegion region;    // screen pixels; empty unless a complex top-level shape (shared on copy)
+    bool hasRegion = false;
+    ScrollFacts vScroll;
+    std::vector<WindowNode> children;
+    int lineHeight = 0;
+    wxString className;
+    int scrollBarAllowance = 0;
+    bool inClient = false;
+    bool deferred = false;
+
+    bool ReadFacts(platform::WindowHandle handle);
+    void ReadRegion();
+    void ReadClientRect();
+    void CollectChildren();
+    bool HasChild(platform::WindowHandle handle) const;
+    bool Contains(const wxPoint& point);
+    WindowHit HitTest(const wxPoint& point);
+    wxRect GetCaptureRect(bool clientArea) const;
+
+    // Scrolling capture (message method).
+    void DetectLineHeight();
+    bool ProbeLineHeight(int n);
+    wxRect GetScrollExtent();
+};

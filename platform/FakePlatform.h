@@ -1,0 +1,53 @@
+// Scriptable platform for unit tests: every answer is a public field the test sets.
+#pragma once
+
+#include <map>
+
+#include "platform/Platform.h"
+
+namespace platform {
+
+class FakePlatform : public Platform {
+public:
+    // --- paths and log-on start ---------------------------------------------------
+    wxString executableFolder = "/tmp/kestrun-fake/";
+    wxString documentsFolder;  // empty: the documents folder cannot be determined
+    wxString autoStart;        // current log-on start command; empty when absent
+    int autoStartWrites = 0;
+    int autoStartRemovals = 0;
+
+    wxString ExecutableFolder() override { return executableFolder; }
+    wxString DocumentsFolder() override { return documentsFolder; }
+    wxString ReadAutoStart() override { return autoStart; }
+    bool WriteAutoStart(const wxString& command) override {
+        ++autoStartWrites;
+        autoStart = command;
+        return true;
+    }
+    bool RemoveAutoStart() override {
+        if (!autoStart.empty()) ++autoStartRemovals;
+        autoStart.clear();
+        return true;
+    }
+    // --- end paths ------------------------------------------------------------------
+
+    // --- screen grabbing --------------------------------------------------------------
+    // --- end screen grabbing ----------------------------------------------------------
+
+    // --- window tree --------------------------------------------------------------------
+    // --- end window tree ----------------------------------------------------------------
+
+    // --- scrolling and the scroll hook --------------------------------------------------
+    // --- end scrolling ------------------------------------------------------------------
+
+    // --- overlay support ----------------------------------------------------------------
+    // --- end overlay support ------------------------------------------------------------
+
+    // --- hot key and main-window states -------------------------------------------------
+    // --- end hot key --------------------------------------------------------------------
+
+    // --- single instance, tray, opening files and addresses -----------------------------
+    // --- end single instance ------------------------------------------------------------
+};
+
+}  // namespace platform

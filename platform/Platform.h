@@ -1,0 +1,61 @@
+// The window-system operations the program needs, behind one interface.
+//
+// The X11 implementation (X11Platform) is created on first use of platform::Get();
+// tests install the scriptable FakePlatform with platform::Install(). Only platform/
+// includes X11 headers. Keep each group of operations in its own section: several
+// people extend this file at once.
+#pragma once
+
+#include <wx/gdicmn.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+using WindowHandle = unsigned long;  // an X window id; 0 is none
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // --- paths and log-on start ---------------------------------------------------
+    // Folder of the running executable (links resolved), with a trailing "/".
+    virtual wxString ExecutableFolder() = 0;
+    // The user's documents folder (XDG user dirs, else ~/Documents); empty on failure.
+    virtual wxString DocumentsFolder() = 0;
+    // The log-on start entry named "Kestrun": its current command, or empty when absent.
+    virtual wxString ReadAutoStart() = 0;
+    virtual bool WriteAutoStart(const wxString& command) = 0;
+    virtual bool RemoveAutoStart() = 0;
+    // --- end paths ------------------------------------------------------------------
+
+    // --- screen grabbing --------------------------------------------------------------
+    // --- end screen grabbing ----------------------------------------------------------
+
+    // --- window tree --------------------------------------------------------------------
+    // --- end window tree ----------------------------------------------------------------
+
+    // --- scrolling and the scroll hook --------------------------------------------------
+    // --- end scrolling ------------------------------------------------------------------
+
+    // --- overlay support ----------------------------------------------------------------
+    // --- end overlay support ------------------------------------------------------------
+
+    // --- hot key and main-window states -------------------------------------------------
+    // --- end hot key --------------------------------------------------------------------
+
+    // --- single instance, tray, opening files and addresses -----------------------------
+    // --- end single instance ------------------------------------------------------------
+};
+
+// The current platform; creates the X11 one on first use.
+Platform& Get();
+// Replaces the current platform (tests install a fake); returns the previous one.
+std::unique_ptr<Platform> Install(std::unique_ptr<Platform> replacement);
+
+}  // namespace platform
