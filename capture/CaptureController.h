@@ -12,11 +12,6 @@
 class wxWindow;
 class TavCaptureDlg;
 
-// Frozen screen and output pictures live in image memory (not screen bitmaps): scrolling
-// captures grow far beyond what a toolkit bitmap can hold.
-using Picture = wxImage;
-using SharedPicture = std::shared_ptr<Picture>;
-
 class CaptureController {
 public:
     static CaptureController& Get();

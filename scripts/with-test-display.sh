@@ -7,7 +7,7 @@ set -uo pipefail
 screen=${KESTRUN_SCREEN:-1600x1200x24}
 
 # A free display number: no lock file and no socket.
-n=90
+n=$((90 + RANDOM % 300))
 while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
 
 scratch=$(mktemp -d /tmp/kestrun-test.XXXXXX)
