@@ -19,7 +19,6 @@
 #include "app/CaptureSettings.h"
 #include "app/SiteAddress.h"
 #include "capture/CaptureController.h"
-#include "capture/Picture.h"  // before the controller, which uses it
 #include "platform/Platform.h"
 #include "ui/LenientNumber.h"
 #include "ui/TavCaptureTaskBarIcon.h"

@@ -5,7 +5,6 @@
 
 #include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
-#include "capture/Picture.h"  // before the controller, which uses it
 #include "platform/Platform.h"
 #include "ui/TavCaptureDlg.h"
 #include "ui/TavCaptureTaskBarIcon.h"
