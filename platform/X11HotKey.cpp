@@ -1,12 +1,11 @@
 // The global hot key (a passive key grab on the root window), waiting for a window
 // to leave the screen, and self-painting native controls.
-// The toolkit's headers first: the X headers define macros that clash with them.
 #include <X11/Xlib.h>
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <wx/dc.h>  // dcgraph.h needs the configuration first
 #include <wx/dcgraph.h>
-#include <wx/defs.h>  // dcgraph.h needs the configuration first
 #include <wx/graphics.h>
 #include <wx/time.h>
 #include <wx/utils.h>
