@@ -4,10 +4,10 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "app/SiteAddress.h"
+#include "platform/Platform.h"
 
 wxBEGIN_EVENT_TABLE(TavCaptureAboutDlg, wxDialog) wxEND_EVENT_TABLE()
 
@@ -35,7 +35,7 @@ namespace {
 void OpenPage(const wxString& path) {
     // Failure is the desktop's to report (no browser, no network); the result is
     // deliberately not looked at.
-    wxLaunchDefaultBrowser(WebPageAddress(path));
+    platform::Get().OpenAddress(WebPageAddress(path));
 }
 }  // namespace
 

@@ -14,7 +14,7 @@ private:
 // Full address of a page of the maker's web site ("help/..." becomes
 // SiteAddress() + "help/...").
 wxString WebPageAddress(const wxString& path);
-// Hand the help page or the support-ticket form to the default browser. Each call
+// Hand the help page or the support-ticket form to the user's browser. Each call
 // opens the page again; whether the browser could be started is not reported.
 void OpenHelpPage();
 void OpenSupportPage();

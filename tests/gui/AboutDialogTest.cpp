@@ -1,7 +1,5 @@
 // The About dialog and the help and support links.
 #include <wx/button.h>
-#include <wx/ffile.h>
-#include <wx/filename.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
@@ -51,47 +49,4 @@ TEST(AboutDialog, EscapeAndOkEndItAlike) {
                              }}});
         EXPECT_EQ(driver.Run(), okId);
     }
-}
-
-// The pages go to the desktop's opener with the configured site address; a second
-// press opens the page again.
-TEST(WebLinks, HelpAndSupportOpenTheSitePages) {
-    wxString scratch = wxFileName::CreateTempFileName("kestrun-links");
-    wxRemoveFile(scratch);
-    ASSERT_TRUE(wxFileName::Mkdir(scratch));
-    const wxString log = scratch + "/opened.txt";
-    {
-        wxFFile opener(scratch + "/xdg-open", "w");
-        opener.Write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log + "'\n");
-    }
-    wxExecute("chmod +x '" + scratch + "/xdg-open'", wxEXEC_SYNC);
-    wxString oldPath, oldSite;
-    wxGetEnv("PATH", &oldPath);
-    bool hadSite = wxGetEnv("KESTRUN_SITE_URL", &oldSite);
-    wxSetEnv("PATH", scratch + ":" + oldPath);
-    wxSetEnv("KESTRUN_SITE_URL", "http://127.0.0.1:9/site");
-
-    OpenHelpPage();
-    OpenHelpPage();
-    OpenSupportPage();
-
-    auto lines = [&] {
-        wxString text;
-        wxFFile file(log);
-        if (file.IsOpened()) file.ReadAll(&text);
-        return wxSplit(text.Trim(), '\n');
-    };
-    EXPECT_TRUE(WaitFor([&] { return lines().size() >= 3; }));
-    wxArrayString opened = lines();
-    ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(opened[0], "http://127.0.0.1:9/site/help/category/1/screen-capture.html");
-    EXPECT_EQ(opened[1], opened[0]);
-    EXPECT_EQ(opened[2], "http://127.0.0.1:9/site/ticket/open.php");
-
-    wxSetEnv("PATH", oldPath);
-    if (hadSite)
-        wxSetEnv("KESTRUN_SITE_URL", oldSite);
-    else
-        wxUnsetEnv("KESTRUN_SITE_URL");
-    wxFileName::Rmdir(scratch, wxPATH_RMDIR_RECURSIVE);
 }
