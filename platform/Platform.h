@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class wxWindow;
+
 namespace platform {
 
 using WindowHandle = unsigned long;  // an X window id; 0 is none
@@ -44,6 +46,14 @@ public:
     // --- end scrolling ------------------------------------------------------------------
 
     // --- overlay support ----------------------------------------------------------------
+    // The window-system window of a shown top-level toolkit window; 0 before it exists.
+    virtual WindowHandle NativeWindow(wxWindow* window) = 0;
+    // Where the keyboard input goes now, seen from the top-level `window`: to it or a
+    // window inside it, to another window, or to no window at all.
+    enum class FocusPlace { Here, Elsewhere, Nowhere };
+    virtual FocusPlace InputFocusOf(WindowHandle window) = 0;
+    // Makes `window` the active, focused window at the top of the stacking order.
+    virtual void TakeInputFocus(WindowHandle window) = 0;
     // --- end overlay support ------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------

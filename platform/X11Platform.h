@@ -34,6 +34,9 @@ public:
     // --- end scrolling ------------------------------------------------------------------
 
     // --- overlay support ----------------------------------------------------------------
+    WindowHandle NativeWindow(wxWindow* window) override;
+    FocusPlace InputFocusOf(WindowHandle window) override;
+    void TakeInputFocus(WindowHandle window) override;
     // --- end overlay support ------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------
