@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 
+#include "capture/Picture.h"
 #include "capture/WindowNode.h"
 
 class wxWindow;

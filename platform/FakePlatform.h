@@ -57,6 +57,29 @@ public:
     // --- end hot key --------------------------------------------------------------------
 
     // --- single instance, tray, opening files and addresses -----------------------------
+    wxString runtimeFolder = "/tmp/kestrun-fake-runtime";
+    std::vector<WindowHandle> activated;  // every ActivateWindow request, in order
+    std::vector<wxString> openedAddresses;
+    std::vector<wxString> openedFiles;
+    bool openSucceeds = true;
+
+    wxString RuntimeFolder() override { return runtimeFolder; }
+    // Every toolkit window gets a made-up handle derived from its address.
+    WindowHandle NativeWindow(wxWindow* window) override {
+        return reinterpret_cast<WindowHandle>(window);
+    }
+    bool ActivateWindow(WindowHandle window) override {
+        activated.push_back(window);
+        return window != 0;
+    }
+    bool OpenAddress(const wxString& address) override {
+        openedAddresses.push_back(address);
+        return openSucceeds;
+    }
+    bool OpenFile(const wxString& path) override {
+        openedFiles.push_back(path);
+        return openSucceeds;
+    }
     // --- end single instance ------------------------------------------------------------
 };
 

@@ -60,6 +60,19 @@ public:
     // --- end hot key --------------------------------------------------------------------
 
     // --- single instance, tray, opening files and addresses -----------------------------
+    // The user's private runtime folder (XDG_RUNTIME_DIR, else an own 0700 folder),
+    // without a trailing "/"; empty when no folder only this user can reach exists.
+    virtual wxString RuntimeFolder() = 0;
+    // The native top-level window of a toolkit window; 0 while it has none.
+    virtual WindowHandle NativeWindow(wxWindow* window) = 0;
+    // Asks the window manager to raise the window and give it the focus (it also
+    // de-iconifies it). False when the request could not be sent.
+    virtual bool ActivateWindow(WindowHandle window) = 0;
+    // Opens a web address (http or https only) in the user's browser; false when it
+    // was refused or no opener could be started.
+    virtual bool OpenAddress(const wxString& address) = 0;
+    // Opens a file with the user's default application for its type.
+    virtual bool OpenFile(const wxString& path) = 0;
     // --- end single instance ------------------------------------------------------------
 };
 

@@ -43,6 +43,11 @@ public:
     // --- end hot key --------------------------------------------------------------------
 
     // --- single instance, tray, opening files and addresses -----------------------------
+    wxString RuntimeFolder() override;
+    WindowHandle NativeWindow(wxWindow* window) override;
+    bool ActivateWindow(WindowHandle window) override;
+    bool OpenAddress(const wxString& address) override;
+    bool OpenFile(const wxString& path) override;
     // --- end single instance ------------------------------------------------------------
 
 private:
