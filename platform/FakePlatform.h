@@ -41,11 +41,9 @@ public:
     // --- end scrolling ------------------------------------------------------------------
 
     // --- overlay support ----------------------------------------------------------------
-    WindowHandle nativeWindow = 0x400001;
     FocusPlace inputFocus = FocusPlace::Here;
     int inputFocusTakes = 0;
 
-    WindowHandle NativeWindow(wxWindow*) override { return nativeWindow; }
     FocusPlace InputFocusOf(WindowHandle) override { return inputFocus; }
     void TakeInputFocus(WindowHandle) override {
         ++inputFocusTakes;

@@ -46,8 +46,6 @@ public:
     // --- end scrolling ------------------------------------------------------------------
 
     // --- overlay support ----------------------------------------------------------------
-    // The window-system window of a shown top-level toolkit window; 0 before it exists.
-    virtual WindowHandle NativeWindow(wxWindow* window) = 0;
     // Where the keyboard input goes now, seen from the top-level `window`: to it or a
     // window inside it, to another window, or to no window at all.
     enum class FocusPlace { Here, Elsewhere, Nowhere };

@@ -1,10 +1,8 @@
-// Overlay support on X11: the overlay's window id, where the input focus is, and
-// taking the focus back (through the window manager, then directly).
+// Overlay support on X11: where the input focus is, and taking it back (through the
+// window manager, then directly).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
-#include <gtk/gtk.h>
-#include <wx/window.h>
 
 #include "platform/X11Platform.h"
 
@@ -27,15 +25,6 @@ private:
     GdkDisplay* gdk;
 };
 }  // namespace
-
-WindowHandle X11Platform::NativeWindow(wxWindow* window) {
-    if (!window) return 0;
-    GtkWidget* widget = window->GetHandle();
-    if (!widget) return 0;
-    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
-    if (!gdkWindow || !GDK_IS_X11_WINDOW(gdkWindow)) return 0;
-    return gdk_x11_window_get_xid(gdkWindow);
-}
 
 Platform::FocusPlace X11Platform::InputFocusOf(WindowHandle window) {
     Display* display = XDisplay();

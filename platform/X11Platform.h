@@ -34,7 +34,6 @@ public:
     // --- end scrolling ------------------------------------------------------------------
 
     // --- overlay support ----------------------------------------------------------------
-    WindowHandle NativeWindow(wxWindow* window) override;
     FocusPlace InputFocusOf(WindowHandle window) override;
     void TakeInputFocus(WindowHandle window) override;
     // --- end overlay support ------------------------------------------------------------
