@@ -9,9 +9,10 @@ namespace platform {
 unsigned long HotKeyKeySym(int code) {
     if (code == 44) return XK_Print;
     if (code >= 112 && code <= 135) return XK_F1 + (code - 112);
-    // Latin-1 key symbols equal the character codes; letters name their key by
-    // the upper-case symbol, which the key's shifted level carries.
-    if ((code >= 0x20 && code <= 0x7e) || (code >= 0xa0 && code <= 0xff)) return code;
+    // The codes are virtual-key codes: the space bar, digits and letters are their
+    // (upper-case) characters, whose Latin-1 key symbols have the same values. Other
+    // values (lower-case letters among them) name keys we do not offer.
+    if (code == 0x20 || (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return code;
     return 0;
 }
 

@@ -222,7 +222,10 @@ gboolean DrawControl(GtkWidget* widget, cairo_t* cr, gpointer data) {
     wxGraphicsContext* context =
         wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr);
     if (!context) return FALSE;
+    // Pixel-exact drawing like a raster context: no smoothing, one-pixel lines on
+    // pixel centres.
     context->SetAntialiasMode(wxANTIALIAS_NONE);
+    context->EnableOffset(true);
     wxGCDC dc(context);
     return (*paint)(dc, state) ? TRUE : FALSE;
 }

@@ -17,10 +17,10 @@
 #include <wx/xrc/xmlres.h>
 
 #include "app/CaptureSettings.h"
-#include "app/SiteAddress.h"
 #include "capture/CaptureController.h"
 #include "platform/Platform.h"
 #include "ui/LenientNumber.h"
+#include "ui/TavCaptureAboutDlg.h"
 #include "ui/TavCaptureTaskBarIcon.h"
 #include "ui/TavTransparentButton.h"
 
@@ -172,6 +172,8 @@ wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog) EVT_CLOSE(TavCaptureDlg::OnClose) E
         {"ID_BITMAPBUTTON_SUPPORT", "Support"}};
     for (const auto& utility : utilities) Button(utility.first)->SetLabel(utility.second);
     for (const auto& utility : utilities) Button(utility.first)->SetHighlighted(true);
+    // Until the settings dialog is part of the build, Options offers nothing.
+    Button("ID_BITMAPBUTTON_OPTIONS")->Enable(false);
     Button("ID_BITMAPBUTTON_CAPTURE")->SetLabel("Capture");
     Button("ID_BITMAPBUTTON_MORE_SETTINGS")->SetLabel("Common and Specific Mode Settings");
     if (auto* panel = Find<wxPanel>(this, "ID_PANEL_SETTINGS")) panel->Hide();
@@ -394,19 +396,20 @@ wxBitmapBundle TavCaptureDlg::LoadBundle(const char* name) {
 // --- event handlers --------------------------------------------------------------------
 
 void TavCaptureDlg::OnAbout(wxCommandEvent&) {
-    // The About dialog is not part of this build yet; the button stays disabled.
+    TavCaptureAboutDlg about(this);
+    about.ShowModal();
 }
 
 void TavCaptureDlg::OnOptions(wxCommandEvent&) {
-    // The settings dialog is not part of this build yet; the button stays disabled.
+    // The settings dialog is not part of this build yet; the button is disabled.
 }
 
 void TavCaptureDlg::OnHelp(wxCommandEvent&) {
-    wxLaunchDefaultBrowser(SiteAddress() + "help/category/1/screen-capture.html");
+    OpenHelpPage();
 }
 
 void TavCaptureDlg::OnSupport(wxCommandEvent&) {
-    wxLaunchDefaultBrowser(SiteAddress() + "ticket/open.php");
+    OpenSupportPage();
 }
 
 void TavCaptureDlg::OnModeWindow(wxCommandEvent&) {

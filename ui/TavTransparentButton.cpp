@@ -26,6 +26,9 @@ TavTransparentButton::~TavTransparentButton() = default;
 bool TavTransparentButton::Create(wxWindow* parent, wxWindowID id, const wxBitmapBundle& bitmap,
                                   const wxPoint& pos, const wxSize& size, long style,
                                   const wxValidator& validator, const wxString& name) {
+    // The toolkit adds its default border (none) to a style that names no border;
+    // the outline follows the style as it was asked for.
+    askedNoBorder = (style & wxBORDER_MASK) == wxBORDER_NONE;
     if (!wxBitmapButton::Create(parent, id, bitmap, pos, size, style, validator, name))
         return false;
     RoutePaint();
@@ -63,7 +66,7 @@ bool TavTransparentButton::DrawButton(wxDC& dc, const wxSize& size, int state) {
 
     const int width = size.x, height = size.y;
     // Background: the parent's colour makes the button look transparent.
-    if ((GetWindowStyleFlag() & wxBORDER_MASK) == wxBORDER_NONE)
+    if (askedNoBorder)
         dc.SetPen(*wxTRANSPARENT_PEN);
     else
         dc.SetPen(*wxBLACK_PEN);

@@ -39,6 +39,8 @@ private:
     void OnEraseBackground(wxEraseEvent& event);
     void RoutePaint();
 
+    bool askedNoBorder = false;
+
     wxDECLARE_DYNAMIC_CLASS(TavTransparentButton);
     wxDECLARE_EVENT_TABLE();
 };
