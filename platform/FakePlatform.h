@@ -130,8 +130,9 @@ public:
 
     // --- scrolling and the scroll hook --------------------------------------------------
     // A scripted scrolling window: the screen shows `screenAt(position)`; scroll
-    // commands move `scrollPosition` within [0, scrollMax] by 1 (line) or `scrollPage`
-    // (page). Every command and wait is recorded in `scrollLog`.
+    // commands and keys move `scrollPosition` within [0, scrollMax] by 1 (line) or
+    // `scrollPage` (page); only a `scrollable` window takes scroll commands. Commands
+    // and keys are recorded in `scrollLog`.
     bool scrollable = false;
     int scrollPosition = 0;
     int scrollMax = 0;
@@ -175,12 +176,15 @@ public:
         out.Paste(screen, -area.x, -area.y);
         return true;
     }
+    // Keys scroll the same window, whether or not it has standard scroll facts.
     bool SendCtrlHome(WindowHandle window) override {
         scrollLog.push_back("ctrl+home");
+        scrollPosition = 0;
         return true;
     }
     bool SendPageDown(WindowHandle window) override {
         scrollLog.push_back("pagedown");
+        scrollPosition = std::min(scrollMax, scrollPosition + scrollPage);
         return true;
     }
     void Wait(int milliseconds) override { waitedMilliseconds += milliseconds; }

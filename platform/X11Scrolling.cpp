@@ -2,7 +2,6 @@
 // fed by the window's damage.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
@@ -14,42 +13,13 @@
 #include <thread>
 
 #include "capture/hook/CapMSG.h"
+#include "platform/X11ErrorTrap.h"
 #include "platform/X11Platform.h"
 
 namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Turns X errors into a result for the time of one operation. The handler is process
-// wide, so the previous one is put back at the end.
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* display) : display(display) {
-        XSync(display, False);
-        failed = false;
-        previous = XSetErrorHandler(&ErrorTrap::Handler);
-    }
-    ~ErrorTrap() {
-        XSync(display, False);
-        XSetErrorHandler(previous);
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-    bool Failed() {
-        XSync(display, False);
-        return failed;
-    }
-
-private:
-    static int Handler(Display*, XErrorEvent*) {
-        failed = true;
-        return 0;
-    }
-    static inline bool failed = false;
-    Display* display;
-    int (*previous)(Display*, XErrorEvent*) = nullptr;
-};
 
 bool HasWmState(Display* display, Window window) {
     Atom wmState = XInternAtom(display, "WM_STATE", False);
@@ -110,7 +80,7 @@ bool FocusIsWithin(Display* display, Window client) {
 }
 
 void Activate(Display* display, Window window) {
-    ErrorTrap trap(display);
+    X11ErrorTrap trap(display);
     Window client = ClientWindow(display, window);
     Window root = DefaultRootWindow(display);
     XEvent event{};
@@ -151,21 +121,6 @@ bool PressKeys(Display* display, Window window, std::initializer_list<KeySym> ke
     return true;
 }
 
-int Shift(unsigned long mask) {
-    int shift = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
-
-int Bits(unsigned long mask) {
-    int bits = 0;
-    for (; mask; mask >>= 1) bits += mask & 1;
-    return bits;
-}
-
 class DlLibrary : public Platform::Library {
 public:
     explicit DlLibrary(void* handle) : handle(handle) {}
@@ -189,7 +144,7 @@ public:
           clientOrigin(clientOrigin),
           clientSize(clientSize),
           procedure(procedure) {
-        ErrorTrap trap(display);
+        X11ErrorTrap trap(display);
         int error = 0;
         if (!XDamageQueryExtension(display, &damageEvent, &error)) return;
         Window child = 0;
@@ -205,7 +160,7 @@ public:
     ~DamageWatch() override {
         if (owner.activeHook == this) owner.activeHook = nullptr;
         if (damage) {
-            ErrorTrap trap(display);
+            X11ErrorTrap trap(display);
             XDamageDestroy(display, damage);
         }
         XCloseDisplay(display);
@@ -262,52 +217,16 @@ void X11Platform::BringWindowForward(WindowHandle window) {
 }
 
 bool X11Platform::GrabLiveArea(const wxRect& area, wxImage& out) {
-    Display* display = XDisplay();
-    if (!display || area.width <= 0 || area.height <= 0) return false;
-    Window root = DefaultRootWindow(display);
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, root, &attributes)) return false;
-    const wxRect visible = area.Intersect(wxRect(0, 0, attributes.width, attributes.height));
-    out = wxImage(area.width, area.height, true);  // black where the screen ends
+    if (area.width <= 0 || area.height <= 0) return false;
+    const wxRect visible = area.Intersect(wxRect(ScreenSize()));
+    if (visible == area) return GrabScreenArea(area, out);
+    // A window partly off the screen: what lies outside stays black.
+    out = wxImage(area.width, area.height, true);
     if (!out.IsOk()) return false;
     if (visible.IsEmpty()) return true;
-    ErrorTrap trap(display);
-    XImage* image = XGetImage(display, root, visible.x, visible.y, unsigned(visible.width),
-                              unsigned(visible.height), AllPlanes, ZPixmap);
-    if (!image) return false;
-    const int rs = Shift(image->red_mask), gs = Shift(image->green_mask),
-              bs = Shift(image->blue_mask);
-    const int rb = Bits(image->red_mask), gb = Bits(image->green_mask), bb = Bits(image->blue_mask);
-    const bool plain32 = image->bits_per_pixel == 32 && rb == 8 && gb == 8 && bb == 8 &&
-                         image->byte_order == LSBFirst;
-    unsigned char* to = out.GetData();
-    const size_t outStride = size_t(area.width) * 3;
-    for (int y = 0; y < visible.height; ++y) {
-        unsigned char* p =
-            to + size_t(visible.y - area.y + y) * outStride + size_t(visible.x - area.x) * 3;
-        if (plain32) {
-            const auto* row =
-                reinterpret_cast<const uint32_t*>(image->data + size_t(y) * image->bytes_per_line);
-            for (int x = 0; x < visible.width; ++x, p += 3) {
-                const uint32_t pixel = row[x];
-                p[0] = (pixel >> rs) & 0xff;
-                p[1] = (pixel >> gs) & 0xff;
-                p[2] = (pixel >> bs) & 0xff;
-            }
-            continue;
-        }
-        for (int x = 0; x < visible.width; ++x, p += 3) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            auto scale = [](unsigned long v, int bits) {
-                return bits >= 8 ? (unsigned char)(v >> (bits - 8))
-                                 : (unsigned char)(bits ? v * 255 / ((1ul << bits) - 1) : 0);
-            };
-            p[0] = scale((pixel & image->red_mask) >> rs, rb);
-            p[1] = scale((pixel & image->green_mask) >> gs, gb);
-            p[2] = scale((pixel & image->blue_mask) >> bs, bb);
-        }
-    }
-    XDestroyImage(image);
+    wxImage part;
+    if (!GrabScreenArea(visible, part)) return false;
+    out.Paste(part, visible.x - area.x, visible.y - area.y);
     return true;
 }
 
