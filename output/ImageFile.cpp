@@ -1,0 +1,199 @@
+// Image file writing: encoder choice and options, Save-as, and the safe write.
+#include "output/ImageFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/imagbmp.h>
+#include <wx/imagpng.h>
+#include <wx/msgdlg.h>
+#include <wx/wfstream.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include "app/CaptureSettings.h"
+#include "output/FileNaming.h"
+#include "output/UserMessage.h"
+
+namespace {
+SaveAsRunner& CurrentSaveAsRunner() {
+    static SaveAsRunner runner;
+    return runner;
+}
+
+wxString AskSaveAsPath() {
+    const CaptureSettings& settings = Settings();
+    const wxString ext = FileExtension(settings.captureFileType);
+    wxFileDialog dialog(nullptr, "Save as ...", settings.captureFolderName, "Morvane",
+                        ext + " files (*." + ext + ")|*." + ext, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    const SaveAsRunner& runner = CurrentSaveAsRunner();
+    const int answer = runner ? runner(dialog) : dialog.ShowModal();
+    if (answer != wxID_OK) return wxString();
+    wxString path = dialog.GetPath();
+    if (path.empty()) return path;
+    // A typed name without extension gets the filter's one; the dialog's overwrite
+    // question covered the typed name only, so ask again for the final one.
+    if (wxFileName(path).GetExt().empty()) {
+        path += "." + ext;
+        if (wxFileExists(path)) {
+            const int reply = ShowOutputMessage(
+                wxString::Format("The file \"%s\" already exists. Do you want to replace it?",
+                                 wxFileName(path).GetFullName()),
+                "Save as ...", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+            if (reply != wxYES) return wxString();
+        }
+    }
+    return path;
+}
+
+// The image handler for type, registering the standard ones if the program has not.
+bool HaveHandler(wxBitmapType type) {
+    if (wxImage::FindHandler(type)) return true;
+    wxInitAllImageHandlers();
+    return wxImage::FindHandler(type) != nullptr;
+}
+
+// Screenshots are mostly flat areas and text: a low zlib level with the filter
+// chosen per row saves several times faster than the default level 6 at nearly
+// the same size (see bench/ImageWriteBench.cpp).
+void ApplyPngSpeedOptions(wxImage& image) {
+    if (!image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL))
+        image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 1);
+    if (!image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE))
+        image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE, 1 << 16);
+}
+
+// Creates an unused hidden file beside path, with the usual permissions.
+int CreateTemporaryFile(const wxString& path, wxString& tempPath) {
+    const wxFileName target(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = wxString::Format("%s.%s.%ld-%d.tmp", target.GetPathWithSep(),
+                                    target.GetFullName(), static_cast<long>(getpid()), attempt);
+        const int fd = open(tempPath.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Encodes the image into a new temporary file; returns its path or empty.
+wxString EncodeToTemporaryFile(wxImage& image, wxBitmapType type, const wxString& path) {
+    if (!image.IsOk() || !HaveHandler(type)) return wxString();
+    wxString tempPath;
+    const int fd = CreateTemporaryFile(path, tempPath);
+    if (fd < 0) return wxString();
+    // XPM names its array after the file, as a direct save to path would.
+    image.SetOption(wxIMAGE_OPTION_FILENAME, wxFileName(path).GetName());
+    if (type == wxBITMAP_TYPE_PNG) ApplyPngSpeedOptions(image);
+    bool ok;
+    {
+        wxFile file(fd);
+        wxFileOutputStream fileStream(file);
+        wxBufferedOutputStream stream(fileStream, 1 << 16);  // 64 KiB
+        ok = image.SaveFile(stream, type);
+        ok = stream.Close() && ok;
+        ok = ok && fileStream.IsOk() && stream.GetLastError() == wxSTREAM_NO_ERROR;
+        ok = file.Close() && ok;
+    }
+    if (!ok) {
+        wxRemoveFile(tempPath);
+        return wxString();
+    }
+    return tempPath;
+}
+}  // namespace
+
+wxBitmapType BitmapType(int fileType) {
+    switch (fileType) {
+        case Jpg:
+            return wxBITMAP_TYPE_JPEG;
+        case Bmp:
+            return wxBITMAP_TYPE_BMP;
+        case Tif:
+            return wxBITMAP_TYPE_TIF;
+        case Xpm:
+            return wxBITMAP_TYPE_XPM;
+        default:
+            return wxBITMAP_TYPE_PNG;
+    }
+}
+
+void ApplyImageSaveOptions(wxImage& image) {
+    const CaptureSettings& settings = Settings();
+    switch (settings.captureFileType) {
+        case Png:
+            if (settings.pngColorMode == 1)
+                image.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_GREY);
+            break;
+        case Jpg:
+            image.SetOption(wxIMAGE_OPTION_QUALITY, settings.jpgQuality);
+            break;
+        case Bmp:
+            if (settings.bmpColorMode == 1)
+                image.SetOption(wxIMAGE_OPTION_BMP_FORMAT, wxBMP_8BPP_GREY);
+            break;
+        default:
+            break;
+    }
+}
+
+wxString OutputFilePath() {
+    if (Settings().captureNameMethod == Auto) return AutoFilePath();
+    return AskSaveAsPath();
+}
+
+SaveAsRunner SetSaveAsRunner(SaveAsRunner replacement) {
+    return std::exchange(CurrentSaveAsRunner(), std::move(replacement));
+}
+
+wxImage SharedPictureView(const wxImage& picture) {
+    if (!picture.IsOk()) return wxImage();
+    wxImage view(picture.GetWidth(), picture.GetHeight(), picture.GetData(), true);
+    if (picture.HasAlpha()) view.SetAlpha(picture.GetAlpha(), true);
+    if (picture.HasMask())
+        view.SetMaskColour(picture.GetMaskRed(), picture.GetMaskGreen(), picture.GetMaskBlue());
+    return view;
+}
+
+bool WriteImageFile(wxImage& image, wxBitmapType type, const wxString& path) {
+    const wxString tempPath = EncodeToTemporaryFile(image, type, path);
+    if (tempPath.empty()) return false;
+    if (rename(tempPath.fn_str(), path.fn_str()) != 0) {
+        wxRemoveFile(tempPath);
+        return false;
+    }
+    return true;
+}
+
+wxString WriteNewImageFile(wxImage& image, wxBitmapType type, const wxString& name,
+                           const wxString& extension) {
+    const wxString tempPath = EncodeToTemporaryFile(image, type, name);
+    if (tempPath.empty()) return wxString();
+    wxString written;
+    for (int counter = 0; written.empty(); ++counter) {
+        const wxString candidate = AutoFileCandidate(name, extension, counter);
+        if (wxFileExists(candidate) || wxDirExists(candidate)) continue;
+        // A hard link fails when the name exists, so a file that appeared since the
+        // check above is never replaced.
+        if (link(tempPath.fn_str(), candidate.fn_str()) == 0) {
+            written = candidate;
+            break;
+        }
+        if (errno == EEXIST) continue;
+        // No hard links here (some removable-media file systems): reserve the name
+        // with an exclusive create, then move the finished file over the reservation.
+        const int fd = open(candidate.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            break;
+        }
+        close(fd);
+        if (rename(tempPath.fn_str(), candidate.fn_str()) == 0) return candidate;
+        wxRemoveFile(candidate);
+        break;
+    }
+    wxRemoveFile(tempPath);
+    return written;
+}
