@@ -98,6 +98,46 @@ public:
     // --- end window tree ----------------------------------------------------------------
 
     // --- scrolling and the scroll hook --------------------------------------------------
+    // Standard vertical scroll commands. X11 has no standard scroll facts for a window:
+    // there they do nothing and report false, and the hook-driven capture runs instead.
+    enum class ScrollCommand { Top, LineDown, PageDown, Bottom };
+    virtual bool SendScrollCommand(WindowHandle window, ScrollCommand command) = 0;
+    // The vertical scroll position in scroll units; false when the window has none.
+    virtual bool ReadScrollPosition(WindowHandle window, int& position) = 0;
+    // Raises the window, activates it and gives it the keyboard focus.
+    virtual void BringWindowForward(WindowHandle window) = 0;
+    // What the screen shows now in `area` (screen pixels), as a 24-bit picture; parts
+    // off the screen are black. False when nothing could be read.
+    virtual bool GrabLiveArea(const wxRect& area, wxImage& out) = 0;
+    // Key presses that reach the window with the keyboard focus.
+    virtual bool SendCtrlHome(WindowHandle window) = 0;
+    virtual bool SendPageDown(WindowHandle window) = 0;
+    // The blocking wait after a scroll command. An installed scroll hook sees the
+    // window's messages during it.
+    virtual void Wait(int milliseconds) = 0;
+
+    // A shared library, unloaded when released.
+    class Library {
+    public:
+        virtual ~Library() = default;
+        // The address exported under `name`, or null.
+        virtual void* Resolve(const char* name) = 0;
+    };
+    virtual std::unique_ptr<Library> LoadLibrary(const wxString& path) = 0;
+
+    // The scroll hook procedure: code, wParam and a message (a CapMessage) as lParam.
+    using HookProcedure = intptr_t (*)(intptr_t, intptr_t, intptr_t);
+    // An installed scroll hook, removed when released.
+    class Hook {
+    public:
+        virtual ~Hook() = default;
+    };
+    // Hands every redraw of `window` to `procedure`, in client-area pixels: the client
+    // area's corner is `clientOrigin` and its size `clientSize` (screen pixels).
+    virtual std::unique_ptr<Hook> InstallScrollHook(WindowHandle window,
+                                                    const wxPoint& clientOrigin,
+                                                    const wxSize& clientSize,
+                                                    HookProcedure procedure) = 0;
     // --- end scrolling ------------------------------------------------------------------
 
     // --- overlay support ----------------------------------------------------------------
