@@ -14,6 +14,7 @@
 
 #include "app/AppIcons.h"
 #include "app/CaptureSettings.h"
+#include "ui/TavCaptureDlg.h"
 
 int TavCaptureApp::exitStatus = EXIT_FAILURE;
 
@@ -43,12 +44,13 @@ bool TavCaptureApp::OnInit() {
     // --- Tray icon. ---
 
     // --- Main dialog. ---
-    wxDialog dialog;
-    if (!wxXmlResource::Get()->LoadDialog(&dialog, nullptr, "ID_TAVCAPTUREDLG")) {
-        ReportMissingResources(Settings().programFolder + "Kestrun.xrs");
+    // It registers the hot key, shows the tray icon and registers itself in the
+    // capture controller; a layout missing from the archive is logged by it.
+    TavCaptureDlg dialog;
+    if (!dialog.IsOk()) {
+        exitStatus = EXIT_FAILURE;
         return false;
     }
-    dialog.SetIcons(AppIconBundle());
 
     // --- Capture controller. ---
 

@@ -7,7 +7,6 @@
 #include <wx/choicebk.h>
 #include <wx/clrpicker.h>
 #include <wx/filepicker.h>
-#include <wx/iconbndl.h>
 #include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -16,6 +15,7 @@
 #include <wx/valtext.h>
 #include <wx/xrc/xmlres.h>
 
+#include "app/AppIcons.h"
 #include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
 #include "platform/Platform.h"
@@ -184,11 +184,7 @@ wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog) EVT_CLOSE(TavCaptureDlg::OnClose) E
     GetSizer()->SetSizeHints(this);
     Centre();
 
-    wxIconBundle icons;
-    for (const char* name : {"EXID_ICON_APP_16", "EXID_ICON_APP_32", "EXID_ICON_APP_48"}) {
-        if (InArchive(name)) icons.AddIcon(wxXmlResource::Get()->LoadIcon(name));
-    }
-    if (!icons.IsEmpty()) SetIcons(icons);
+    SetIcons(AppIconBundle());
 
     RegisterCaptureHotKey();
     if (trayIcon) trayIcon->ShowTrayIcon();

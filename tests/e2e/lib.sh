@@ -118,13 +118,23 @@ wait_for_exit() {
     wait "$pid" || KESTRUN_STATUS=$?
 }
 
-# end_modal_run [PID]: ends the main dialog's modal run the way a user would;
-# the program then exits normally and saves its settings.
-# Today: closing the main dialog (Alt+F4 through the window manager).
+# end_modal_run [PID]: ends the main dialog's modal run; the program then exits
+# normally and saves its settings. Closing the dialog only sends it to the tray
+# (closeToTray), so this ends it the way a session does: SIGTERM.
 end_modal_run() {
-    local pid=${1:-$KESTRUN_PID} id
-    id=$(wait_for_window "$MAIN_TITLE" "$pid")
-    press_keys_in "$id" alt+F4
+    local pid=${1:-$KESTRUN_PID}
+    wait_until window_of "$MAIN_TITLE" "$pid" || fail "no main dialog to end"
+    kill -TERM "$pid"
+}
+
+# is_off_screen ID: window ID is not on the screen (minimised, hidden or gone).
+is_off_screen() {
+    ! xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"
+}
+
+# is_hidden ID: window ID is hidden (withdrawn: neither shown nor minimised).
+is_hidden() {
+    is_off_screen "$1" && ! is_minimised "$1"
 }
 
 # config_entries FILE: prints the settings file's values as "Group/Name=Value",

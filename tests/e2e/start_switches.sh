@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The command-line switch "/h" starts minimised (only exactly "/h"), and a session
+# The command-line switch "/h" starts off the screen, only in the tray (only exactly "/h"), and a session
 # ending (SIGTERM at log-out) ends the program normally, saving its settings.
 . "$(dirname "$0")/lib.sh"
 
@@ -8,7 +8,7 @@ folder=$(fresh_program_folder)
 start_kestrun "$folder/kestrun" /h
 wait_until window_of "$MAIN_TITLE" "$KESTRUN_PID" || fail "/h: no main dialog"
 id=$(window_of "$MAIN_TITLE" "$KESTRUN_PID" | head -1)
-wait_until is_minimised "$id" || fail "/h: the main dialog is not minimised"
+wait_until is_hidden "$id" || fail "/h: the main dialog is not hidden"
 # A log-out: the session sends SIGTERM.
 kill -TERM "$KESTRUN_PID"
 wait_for_exit

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Full-screen captures started from the Capture button and from the hot key while
+# the main dialog is shown, minimised and hidden in the tray: each gives a file,
+# the dialog is never in the picture, and the dialog returns to its state.
+. "$(dirname "$0")/lib.sh"
+
+fixtures=$KESTRUN_BUILD_DIR/fixtures
+folder=$(fresh_program_folder)
+captures=$E2E_SCRATCH/captures
+mkdir -p "$captures"
+cat >"$folder/config" <<CONFIG
+[CaptureMode]
+Mode=3
+[Target]
+TargetType=2
+[FileName]
+CaptureNameMethod=1
+CaptureFolderName=$captures/
+[System]
+AutoUpdate=0
+AutoRun=0
+CloseToTray=1
+CONFIG
+
+# A known colour behind the dialog: whatever of the dialog a picture kept shows.
+background=2A7F3E
+"$fixtures/solid_window" 100 100 1400 1000 "$background" >"$E2E_SCRATCH/solid.out" &
+E2E_PIDS+=($!)
+wait_until grep -q mapped "$E2E_SCRATCH/solid.out" || fail "the background window did not show"
+
+start_kestrun "$folder/kestrun"
+id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
+eval "$(xdotool getwindowgeometry --shell "$id")"
+# The dialog's client area and its title bar above it.
+area="$X $((Y - 30)) $WIDTH $((HEIGHT + 30))"
+
+count() { find "$captures" -type f -name '*.png' | wc -l; }
+# captured N WHAT: waits for the Nth file and checks that it shows only the
+# background where the dialog was.
+captured() {
+    local n=$1 what=$2 file colours
+    wait_until test "$(count)" -ge "$n" || fail "$what: no picture file"
+    [ "$(count)" -eq "$n" ] || fail "$what: $(count) files, expected $n"
+    file=$(ls -t "$captures"/*.png | head -1)
+    # The file is complete once the size stops changing.
+    wait_until "$fixtures/png_colours" "$file" 0 0 1 1 || fail "$what: unreadable picture"
+    colours=$("$fixtures/png_colours" "$file" $area)
+    [ "$(echo "$colours" | head -1)" = "1600x1200" ] || fail "$what: not the whole screen"
+    [ "$(echo "$colours" | tail -n +2)" = "#$background" ] ||
+        fail "$what: the dialog shows in the picture ($(echo "$colours" | tail -n +2 | wc -l) colours)"
+}
+# stays WHAT CHECK...: CHECK holds now and still a second later.
+stays() {
+    local what=$1
+    shift
+    wait_until "$@" || fail "$what"
+    sleep 1
+    "$@" || fail "$what (changed again)"
+}
+shown() { xwininfo -id "$id" | grep -q "IsViewable" && ! is_minimised "$id"; }
+
+# Shown: the Capture button, then the hot key.
+xdotool mousemove --window "$id" 83 124 click 1
+captured 1 "Capture button"
+stays "Capture button: the dialog did not come back" shown
+xdotool key Print
+captured 2 "hot key while shown"
+stays "hot key while shown: the dialog did not come back" shown
+
+# Minimised: it stays minimised.
+xdotool windowminimize "$id"
+wait_until is_minimised "$id" || fail "the dialog did not minimise"
+xdotool key Print
+captured 3 "hot key while minimised"
+stays "hot key while minimised: the dialog did not stay minimised" is_minimised "$id"
+
+# Hidden in the tray (closed with closeToTray on): it stays hidden, the program runs.
+xdotool windowactivate "$id" 2>/dev/null || true
+wait_until shown || fail "the dialog did not come back from minimised"
+press_keys_in "$id" alt+F4
+wait_until is_hidden "$id" || fail "closing did not hide the dialog"
+kill -0 "$KESTRUN_PID" || fail "closing with closeToTray on ended the program"
+xdotool key Print
+captured 4 "hot key while hidden"
+stays "hot key while hidden: the dialog did not stay hidden" is_hidden "$id"
+kill -0 "$KESTRUN_PID" || fail "the program ended"
+
+end_modal_run
+wait_for_exit
+[ "$KESTRUN_STATUS" -eq 0 ] || fail "exit status $KESTRUN_STATUS"
+echo "PASS"
