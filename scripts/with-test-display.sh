@@ -39,7 +39,10 @@ export XDG_RUNTIME_DIR="$scratch/runtime" NO_AT_BRIDGE=1 GTK_A11Y=none
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+# The stock openbox configuration binds the print-screen key to scrot; on the test
+# display the program under test owns that key, as on a desktop set up for it.
+sed '/<keybind key="Print">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$scratch/openbox-rc.xml"
+openbox --sm-disable --config-file "$scratch/openbox-rc.xml" >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
 trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
