@@ -15,13 +15,27 @@ grabber=$!
 E2E_PIDS+=("$grabber")
 wait_until grep -q grabbed "$E2E_SCRATCH/grab.out" || fail "the fixture could not grab the key"
 
+# message_box: prints the program's message box: its one window on the screen that
+# is not the main dialog (the box's caption "Message" is the toolkit's default
+# caption, which it leaves out of the title bar).
+message_box() {
+    local id
+    for id in $(xdotool search --all --onlyvisible --pid "$KESTRUN_PID" "" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id")" != "$MAIN_TITLE" ] || continue
+        xwininfo -id "$id" | grep -q "IsViewable" && echo "$id" && return 0
+    done
+    return 1
+}
+
+any_capture() { [ -n "$(ls "$captures")" ]; }
+
 start_kestrun "$folder/kestrun"
-message=$(wait_for_window "Message" "$KESTRUN_PID")
-press_keys_in "$message" Return
+wait_until message_box || fail "no message about the refused hot key"
+press_keys_in "$(message_box)" Return
 id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
 # Still works: the Capture button captures.
 xdotool mousemove --window "$id" 83 124 click 1
-wait_until test -n "$(ls "$captures")" || fail "no capture after the refused hot key"
+wait_until any_capture || fail "no capture after the refused hot key"
 wait_until window_of "$MAIN_TITLE" "$KESTRUN_PID" || fail "the dialog did not come back"
 
 end_modal_run
@@ -33,9 +47,9 @@ wait "$grabber" 2>/dev/null || true
 rm -f "$captures"/*
 start_kestrun "$folder/kestrun"
 wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
-! window_of "Message" "$KESTRUN_PID" || fail "a message about a free key"
+! message_box || fail "a message about a free key"
 xdotool key Print
-wait_until test -n "$(ls "$captures")" || fail "the free hot key did not capture"
+wait_until any_capture || fail "the free hot key did not capture"
 end_modal_run
 wait_for_exit
 echo "PASS"

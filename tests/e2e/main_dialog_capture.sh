@@ -35,11 +35,12 @@ eval "$(xdotool getwindowgeometry --shell "$id")"
 area="$X $((Y - 30)) $WIDTH $((HEIGHT + 30))"
 
 count() { find "$captures" -type f -name '*.png' | wc -l; }
+at_least() { [ "$(count)" -ge "$1" ]; }
 # captured N WHAT: waits for the Nth file and checks that it shows only the
 # background where the dialog was.
 captured() {
     local n=$1 what=$2 file colours
-    wait_until test "$(count)" -ge "$n" || fail "$what: no picture file"
+    wait_until at_least "$n" || fail "$what: no picture file"
     [ "$(count)" -eq "$n" ] || fail "$what: $(count) files, expected $n"
     file=$(ls -t "$captures"/*.png | head -1)
     # The file is complete once the size stops changing.
