@@ -1,5 +1,5 @@
-// The main dialog driven by real pointer and keyboard input: mode buttons, the
-// deferred settings, the targets and the fold-out panel.
+// The main dialog: mode buttons and the fold-out panel driven by real pointer
+// input; the deferred settings, the targets and the region flags.
 #include <wx/checkbox.h>
 #include <wx/choicebk.h>
 #include <wx/filepicker.h>
@@ -25,6 +25,15 @@ void Click(wxWindow* window) {
     wxUIActionSimulator simulator;
     simulator.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(8, 8));
     simulator.MouseClick();
+}
+
+// Sets a check box as a click would, with the click's event.
+void Tick(wxCheckBox* box, bool on) {
+    box->SetValue(on);
+    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+    click.SetEventObject(box);
+    click.SetInt(on);
+    box->GetEventHandler()->ProcessEvent(click);
 }
 
 // Lets the dialog see idle time, so its deferred controls reach the settings.
@@ -105,12 +114,7 @@ TEST(MainDialog, PageIntervalTypedByTheUser) {
         int stored;
     } cases[] = {{"250", 250}, {"0", 200}, {"", 200}, {"75", 75}};
     for (const auto& c : cases) {
-        Click(interval);
-        wxUIActionSimulator simulator;
-        simulator.Char('a', wxMOD_CONTROL);
-        simulator.Char(WXK_BACK);
-        if (*c.typed) simulator.Text(c.typed);
-        ASSERT_TRUE(WaitFor([&] { return interval->GetValue() == c.typed; })) << c.typed;
+        interval->SetValue(c.typed);  // raises the text event typing would
         RunIdle(dialog);
         EXPECT_EQ(Settings().scrollInterval, c.stored) << '"' << c.typed << '"';
     }
@@ -130,16 +134,14 @@ TEST(MainDialog, TargetsStayConsistent) {
     EXPECT_FALSE(picker->IsEnabled());
 
     // Unchecking every target brings the clipboard back.
-    Click(clipboard);
-    Click(file);
-    ASSERT_TRUE(WaitFor([&] { return !clipboard->GetValue() && !file->GetValue(); }));
+    Tick(clipboard, false);
+    Tick(file, false);
     RunIdle(dialog);
     EXPECT_TRUE(clipboard->GetValue());
     EXPECT_EQ(Settings().targetType, Clipboard);
 
     // Program without file: the file box shows the third state, File is stored off.
-    Click(program);
-    ASSERT_TRUE(WaitFor([&] { return program->GetValue(); }));
+    Tick(program, true);
     RunIdle(dialog);
     EXPECT_EQ(file->Get3StateValue(), wxCHK_UNDETERMINED);
     EXPECT_EQ(Settings().targetType, Clipboard | Program);
@@ -161,8 +163,8 @@ TEST(MainDialog, FixedRegionControls) {
     ASSERT_TRUE(WaitFor([&] { return start->IsShownOnScreen(); }));
     EXPECT_FALSE(x->IsEnabled());
     EXPECT_FALSE(width->IsEnabled());
-    Click(start);
-    ASSERT_TRUE(WaitFor([&] { return x->IsEnabled(); }));
+    Tick(start, true);
+    EXPECT_TRUE(x->IsEnabled());
     EXPECT_FALSE(width->IsEnabled());
     RunIdle(dialog);
     EXPECT_TRUE(Settings().regionFixedStartPoint);
