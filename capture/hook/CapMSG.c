@@ -183,7 +183,7 @@ CAP_EXPORT intptr_t cap03(intptr_t code, intptr_t wParam, intptr_t lParam) {
     if (!found) return 0; /* nothing moved: the content has reached its end */
 
     /* A window that scrolled has finished redrawing well before the wait is over. */
-    if (next.lastChange > state.keySent + (now - state.keySent) * 0.75)
+    if (next.lastChange > state.keySent + (now - state.keySent) * 0.9)
         ++state.unsettled;
     else
         state.unsettled = 0;
