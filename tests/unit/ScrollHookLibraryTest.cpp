@@ -1,6 +1,7 @@
 // The scroll hook library on its own: which rectangle it reports for which redraws.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -16,8 +17,12 @@ using Rect = std::array<int32_t, 4>;
 class ScrollHookLibrary : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* dir = getenv("KESTRUN_BUILD_DIR");
-        const std::string path = std::string(dir ? dir : ".") + "/CapMSG.so";
+        // The library is built beside the executables, this test's included.
+        char self[4096] = {};
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        ASSERT_GT(length, 0);
+        std::string path(self, size_t(length));
+        path = path.substr(0, path.rfind('/')) + "/CapMSG.so";
         handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << "build the scroll hook library first: " << dlerror();
         for (auto [entry, name] : {std::pair{&hook, CAP_HOOK_PROC},
