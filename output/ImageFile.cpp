@@ -16,6 +16,7 @@
 
 #include "app/CaptureSettings.h"
 #include "output/FileNaming.h"
+#include "output/PngWriter.h"
 #include "output/UserMessage.h"
 
 namespace {
@@ -30,9 +31,11 @@ wxString AskSaveAsPath() {
     wxFileDialog dialog(nullptr, "Save as ...", settings.captureFolderName, "Morvane",
                         ext + " files (*." + ext + ")|*." + ext, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     const SaveAsRunner& runner = CurrentSaveAsRunner();
-    const int answer = runner ? runner(dialog) : dialog.ShowModal();
-    if (answer != wxID_OK) return wxString();
-    wxString path = dialog.GetPath();
+    wxString path;
+    if (runner)
+        path = runner(dialog);
+    else if (dialog.ShowModal() == wxID_OK)
+        path = dialog.GetPath();
     if (path.empty()) return path;
     // A typed name without extension gets the filter's one; the dialog's overwrite
     // question covered the typed name only, so ask again for the final one.
@@ -56,36 +59,6 @@ bool HaveHandler(wxBitmapType type) {
     return wxImage::FindHandler(type) != nullptr;
 }
 
-// Screenshots are mostly flat areas and text: a low zlib level with the filter
-// chosen per row saves several times faster than the default level 6 at nearly
-// the same size (see bench/ImageWriteBench.cpp).
-void ApplyPngSpeedOptions(wxImage& image) {
-    if (!image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL))
-        image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 1);
-    if (!image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE))
-        image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE, 1 << 16);
-}
-
-bool IsGreyPng(const wxImage& image, wxBitmapType type) {
-    return type == wxBITMAP_TYPE_PNG && image.HasOption(wxIMAGE_OPTION_PNG_FORMAT) &&
-           image.GetOptionInt(wxIMAGE_OPTION_PNG_FORMAT) == wxPNG_TYPE_GREY;
-}
-
-// The toolkit's grey PNG writer weighs the channels so that they sum to more than
-// one, and light colours wrap around: white comes out nearly black. So the grey is
-// made here, with the weights its BMP writer uses, and written from one channel.
-wxImage GreyForPng(const wxImage& image) {
-    static const wxString kZlibOptions[] = {
-        wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL,
-        wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY, wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE,
-        wxIMAGE_OPTION_PNG_FILTER};
-    wxImage grey = image.ConvertToGreyscale(0.299, 0.587, 0.114);
-    for (const wxString& option : kZlibOptions)
-        if (image.HasOption(option)) grey.SetOption(option, image.GetOption(option));
-    grey.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_GREY_RED);
-    return grey;
-}
-
 // Creates an unused hidden file beside path, with the usual permissions.
 int CreateTemporaryFile(const wxString& path, wxString& tempPath) {
     const wxFileName target(path);
@@ -106,15 +79,14 @@ wxString EncodeToTemporaryFile(wxImage& image, wxBitmapType type, const wxString
     if (fd < 0) return wxString();
     // XPM names its array after the file, as a direct save to path would.
     image.SetOption(wxIMAGE_OPTION_FILENAME, wxFileName(path).GetName());
-    if (type == wxBITMAP_TYPE_PNG) ApplyPngSpeedOptions(image);
-    const wxImage grey = IsGreyPng(image, type) ? GreyForPng(image) : wxImage();
-    const wxImage& encoded = grey.IsOk() ? grey : image;
     bool ok;
     {
         wxFile file(fd);
         wxFileOutputStream fileStream(file);
         wxBufferedOutputStream stream(fileStream, 1 << 16);  // 64 KiB
-        ok = encoded.SaveFile(stream, type);
+        // PNG has its own writer: the toolkit's is slow, and its grey output
+        // wraps light colours around (white comes out nearly black).
+        ok = type == wxBITMAP_TYPE_PNG ? WritePng(image, stream) : image.SaveFile(stream, type);
         ok = stream.Close() && ok;
         ok = ok && fileStream.IsOk() && stream.GetLastError() == wxSTREAM_NO_ERROR;
         ok = file.Close() && ok;

@@ -21,9 +21,10 @@ void ApplyImageSaveOptions(wxImage& image);
 // user cancels).
 wxString OutputFilePath();
 
-// Runs the Save-as dialog modally and returns its result; tests replace it to
-// check the dialog and answer it without a modal loop.
-using SaveAsRunner = std::function<int(wxFileDialog& dialog)>;
+// Runs the Save-as dialog modally and returns the chosen path, or empty when the
+// user cancelled; tests replace it to check the dialog and answer it without a
+// modal loop.
+using SaveAsRunner = std::function<wxString(wxFileDialog& dialog)>;
 SaveAsRunner SetSaveAsRunner(SaveAsRunner replacement);
 
 // A second image that shares the pixels of picture (nothing is copied), so options
