@@ -12,10 +12,12 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class wxDC;
 class wxWindow;
 
 namespace platform {
@@ -87,12 +89,80 @@ public:
     // --- end window tree ----------------------------------------------------------------
 
     // --- scrolling and the scroll hook --------------------------------------------------
+    // Standard vertical scroll commands. X11 has no standard scroll facts for a window:
+    // there they do nothing and report false, and the hook-driven capture runs instead.
+    enum class ScrollCommand { Top, LineDown, PageDown, Bottom };
+    virtual bool SendScrollCommand(WindowHandle window, ScrollCommand command) = 0;
+    // The vertical scroll position in scroll units; false when the window has none.
+    virtual bool ReadScrollPosition(WindowHandle window, int& position) = 0;
+    // Raises the window, activates it and gives it the keyboard focus.
+    virtual void BringWindowForward(WindowHandle window) = 0;
+    // What the screen shows now in `area` (screen pixels), as a 24-bit picture; parts
+    // off the screen are black. False when nothing could be read.
+    virtual bool GrabLiveArea(const wxRect& area, wxImage& out) = 0;
+    // Key presses that reach the window with the keyboard focus.
+    virtual bool SendCtrlHome(WindowHandle window) = 0;
+    virtual bool SendPageDown(WindowHandle window) = 0;
+    // The blocking wait after a scroll command. An installed scroll hook sees the
+    // window's messages during it.
+    virtual void Wait(int milliseconds) = 0;
+
+    // A shared library, unloaded when released.
+    class Library {
+    public:
+        virtual ~Library() = default;
+        // The address exported under `name`, or null.
+        virtual void* Resolve(const char* name) = 0;
+    };
+    virtual std::unique_ptr<Library> LoadLibrary(const wxString& path) = 0;
+
+    // The scroll hook procedure: code, wParam and a message (a CapMessage) as lParam.
+    using HookProcedure = intptr_t (*)(intptr_t, intptr_t, intptr_t);
+    // An installed scroll hook, removed when released.
+    class Hook {
+    public:
+        virtual ~Hook() = default;
+    };
+    // Hands every redraw of `window` to `procedure`, in client-area pixels: the client
+    // area's corner is `clientOrigin` and its size `clientSize` (screen pixels).
+    virtual std::unique_ptr<Hook> InstallScrollHook(WindowHandle window,
+                                                    const wxPoint& clientOrigin,
+                                                    const wxSize& clientSize,
+                                                    HookProcedure procedure) = 0;
     // --- end scrolling ------------------------------------------------------------------
 
     // --- overlay support ----------------------------------------------------------------
+    // Where the keyboard input goes now, seen from the top-level `window`: to it or a
+    // window inside it, to another window, or to no window at all.
+    enum class FocusPlace { Here, Elsewhere, Nowhere };
+    virtual FocusPlace InputFocusOf(WindowHandle window) = 0;
+    // Makes `window` the active, focused window at the top of the stacking order.
+    virtual void TakeInputFocus(WindowHandle window) = 0;
     // --- end overlay support ------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------
+    // Grabs the key that `code` names (a HotKeyCode value: 44 the print-screen key,
+    // a character's code that character's key, 112 + n the function key F(n + 1))
+    // with `modifiers` (HotKeyModifier bits: 1 Alt, 2 Ctrl, 4 Shift, 8 Super) for
+    // the whole screen, whatever lock keys are on. Each press calls onPress on the
+    // GUI thread. False when the window system refuses the grab (another program
+    // holds the combination) or the code names no key; nothing stays grabbed then.
+    virtual bool RegisterHotKey(int id, int modifiers, int code, std::function<void()> onPress) = 0;
+    // Releases the grab registered under id; false when none was.
+    virtual bool UnregisterHotKey(int id) = 0;
+    // Waits until the top-level window, with the frame the window manager put
+    // around it, is no longer on the screen (unmapped at the server), up to
+    // timeoutMs. True when it is gone, or was never on the screen.
+    virtual bool WaitWindowOffScreen(wxWindow* topLevel, int timeoutMs) = 0;
+    // State bits of a control's paint.
+    enum PaintState { PaintPressed = 1, PaintFocused = 2, PaintDisabled = 4, PaintHovered = 8 };
+    // Replaces the native drawing of a native control: whenever the control is
+    // drawn, paint gets a context on its client area (origin at its upper-left
+    // corner) and the PaintState bits, and draws everything itself. When paint
+    // returns false the control is drawn the native way. False when the control
+    // cannot be taken over.
+    virtual bool TakeOverPainting(wxWindow* control,
+                                  std::function<bool(wxDC& dc, int state)> paint) = 0;
     // --- end hot key --------------------------------------------------------------------
 
     // --- single instance, tray, opening files and addresses -----------------------------

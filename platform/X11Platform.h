@@ -69,12 +69,31 @@ public:
     // --- end window tree ----------------------------------------------------------------
 
     // --- scrolling and the scroll hook --------------------------------------------------
+    bool SendScrollCommand(WindowHandle window, ScrollCommand command) override;
+    bool ReadScrollPosition(WindowHandle window, int& position) override;
+    void BringWindowForward(WindowHandle window) override;
+    bool GrabLiveArea(const wxRect& area, wxImage& out) override;
+    bool SendCtrlHome(WindowHandle window) override;
+    bool SendPageDown(WindowHandle window) override;
+    void Wait(int milliseconds) override;
+    std::unique_ptr<Library> LoadLibrary(const wxString& path) override;
+    std::unique_ptr<Hook> InstallScrollHook(WindowHandle window, const wxPoint& clientOrigin,
+                                            const wxSize& clientSize,
+                                            HookProcedure procedure) override;
+    class DamageWatch* activeHook = nullptr;  // the installed hook, pumped by Wait
     // --- end scrolling ------------------------------------------------------------------
 
     // --- overlay support ----------------------------------------------------------------
+    FocusPlace InputFocusOf(WindowHandle window) override;
+    void TakeInputFocus(WindowHandle window) override;
     // --- end overlay support ------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------
+    bool RegisterHotKey(int id, int modifiers, int code, std::function<void()> onPress) override;
+    bool UnregisterHotKey(int id) override;
+    bool WaitWindowOffScreen(wxWindow* topLevel, int timeoutMs) override;
+    bool TakeOverPainting(wxWindow* control,
+                          std::function<bool(wxDC& dc, int state)> paint) override;
     // --- end hot key --------------------------------------------------------------------
 
     // --- single instance, tray, opening files and addresses -----------------------------
