@@ -155,6 +155,10 @@ public:
         windowOrigin = wxPoint(x, y);
         damage = XDamageCreate(display, window, XDamageReportRawRectangles);
         if (trap.Failed()) damage = 0;
+        // A new damage object reports the whole window once: that is no change.
+        XEvent event;
+        while (damage && XCheckTypedEvent(display, damageEvent + XDamageNotify, &event)) {
+        }
         if (damage) owner.activeHook = this;
     }
     ~DamageWatch() override {
