@@ -1,12 +1,11 @@
 // PNG clipboard data for captures of any size.
 #include "output/TavPictureDataObject.h"
 
-#include <wx/imagpng.h>
 #include <wx/mstream.h>
 
 #include <cstring>
 
-#include "output/ImageFile.h"
+#include "output/PngWriter.h"
 
 TavPictureDataObject::TavPictureDataObject(const wxImage& picture)
     : wxDataObjectSimple(wxDataFormat("image/png")), picture(picture) {}
@@ -15,13 +14,8 @@ const std::vector<unsigned char>& TavPictureDataObject::Png() const {
     if (encoded) return png;
     encoded = true;
     if (!picture.IsOk()) return png;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    // A pixel-sharing view carries the speed options without copying the picture.
-    wxImage view(picture.GetWidth(), picture.GetHeight(), picture.GetData(), true);
-    if (picture.HasAlpha()) view.SetAlpha(picture.GetAlpha(), true);
-    ApplyPngSpeedOptions(view);
     wxMemoryOutputStream stream;
-    if (!view.SaveFile(stream, wxBITMAP_TYPE_PNG)) return png;
+    if (!WritePng(picture, stream)) return png;
     png.resize(stream.GetLength());
     stream.CopyTo(png.data(), png.size());
     // The encoded bytes are all that is served from now on.

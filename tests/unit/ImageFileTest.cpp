@@ -195,6 +195,29 @@ TEST_F(ImageFileTest, PngColourTypeAndBmpBitDepthInTheFileHeaders) {
     }
 }
 
+TEST_F(ImageFileTest, PngKeepsAlphaAndMasksAndWhiteStaysWhiteInGrey) {
+    wxImage picture = KnownPicture();
+    picture.SetAlpha();
+    for (int x = 0; x < picture.GetWidth(); ++x) picture.SetAlpha(x, 3, x * 10);
+    Settings().captureFileType = Png;
+    for (int mode : {0, 1}) {
+        Settings().pngColorMode = mode;
+        wxImage back(Write(picture, wxString::Format("alpha%d", mode)));
+        ASSERT_TRUE(back.IsOk() && back.HasAlpha()) << mode;
+        for (int x = 0; x < picture.GetWidth(); ++x) EXPECT_EQ(back.GetAlpha(x, 3), x * 10) << mode;
+        const int last = picture.GetWidth() - 1;
+        EXPECT_EQ(back.GetRed(last, picture.GetHeight() - 1), 255) << mode;
+    }
+    // A mask colour comes back transparent.
+    wxImage masked = KnownPicture();
+    masked.SetMaskColour(255, 0, 0);
+    Settings().pngColorMode = 0;
+    wxImage back(Write(masked, "masked"));
+    ASSERT_TRUE(back.IsOk());
+    EXPECT_TRUE(back.IsTransparent(0, 0));
+    EXPECT_FALSE(back.IsTransparent(1, 0));
+}
+
 TEST_F(ImageFileTest, LowerJpegQualityGivesSmallerFiles) {
     // Busy pixels, so the quality matters.
     wxImage picture(200, 120);
@@ -247,6 +270,7 @@ TEST_F(ImageFileTest, FailedWriteLeavesNothingBehind) {
     if (wxFileExists("/dev/full")) {
         wxLogNull quiet;
         EXPECT_FALSE(WriteImageFile(image, wxBITMAP_TYPE_BMP, "/dev/full"));
+        EXPECT_FALSE(WriteImageFile(image, wxBITMAP_TYPE_PNG, "/dev/full"));
     }
     EXPECT_EQ(FileCount(folder), 1u);  // locked/keep.png only
 }
