@@ -182,7 +182,7 @@ void BM_WriteImageFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteImageFile)
     ->ArgNames({"width", "type"})
-    ->ArgsProduct({{1920, 3840}, {Png, Jpg, Bmp, Tif}})
+    ->ArgsProduct({{1920, 3840}, {Png, Jpg, Bmp, Tif, Xpm}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);
 }  // namespace

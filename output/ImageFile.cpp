@@ -2,6 +2,7 @@
 #include "output/ImageFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -154,6 +155,9 @@ wxImage SharedPictureView(const wxImage& picture) {
 bool WriteImageFile(wxImage& image, wxBitmapType type, const wxString& path) {
     const wxString tempPath = EncodeToTemporaryFile(image, type, path);
     if (tempPath.empty()) return false;
+    // A replaced file keeps its permissions.
+    struct stat existing;
+    if (stat(path.fn_str(), &existing) == 0) chmod(tempPath.fn_str(), existing.st_mode & 07777);
     if (rename(tempPath.fn_str(), path.fn_str()) != 0) {
         wxRemoveFile(tempPath);
         return false;

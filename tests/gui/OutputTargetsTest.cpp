@@ -62,11 +62,11 @@ wxString ClipboardTargets() {
                : wxString();
 }
 
-wxImage ClipboardPng() {
-    const CommandOutput out = RunServing("xclip -selection clipboard -t image/png -o");
+wxImage ClipboardImage(const wxString& type = "image/png") {
+    const CommandOutput out = RunServing("xclip -selection clipboard -t " + type + " -o");
     if (out.status != 0 || out.bytes.empty()) return wxImage();
     wxMemoryInputStream stream(out.bytes.data(), out.bytes.size());
-    return wxImage(stream, wxBITMAP_TYPE_PNG);
+    return wxImage(stream, type == "image/png" ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_BMP);
 }
 
 bool SamePixels(const wxImage& a, const wxImage& b) {
@@ -188,8 +188,11 @@ TEST_F(OutputTargetsTest, TargetTypeZeroPutsThePictureOnTheClipboardOnly) {
     Settings().targetType = 0;
     const wxImage picture = KnownPicture(97, 61);
     SendToTargets(picture);
-    EXPECT_TRUE(ClipboardTargets().Contains("image/png")) << ClipboardTargets();
-    EXPECT_TRUE(SamePixels(ClipboardPng(), picture));
+    const wxString targets = ClipboardTargets();
+    EXPECT_TRUE(targets.Contains("image/png")) << targets;
+    EXPECT_TRUE(targets.Contains("image/bmp")) << targets;
+    EXPECT_TRUE(SamePixels(ClipboardImage(), picture));
+    EXPECT_TRUE(SamePixels(ClipboardImage("image/bmp"), picture));
     EXPECT_TRUE(FilesIn(folder).empty());
     EXPECT_TRUE(ReadLines(log).empty());
     EXPECT_TRUE(messages.empty());
@@ -258,7 +261,7 @@ TEST_F(OutputTargetsTest, FailedSaveShowsTheMessageAndStartsNoProgram) {
         SendToTargets(picture);
     }
     EXPECT_EQ(messages, std::vector<wxString>{"Message: Failed to save image file!"});
-    EXPECT_TRUE(SamePixels(ClipboardPng(), picture)) << "the clipboard comes first";
+    EXPECT_TRUE(SamePixels(ClipboardImage(), picture)) << "the clipboard comes first";
     // A good save afterwards: its call is the only one the program ever sees.
     Settings().captureFolderName = folder;
     SendToTargets(picture);
@@ -285,7 +288,7 @@ TEST_F(OutputTargetsTest, SaveAsDialogCancelledWritesNothingAndSaysNothing) {
     const wxImage picture = KnownPicture(12, 9);
     SendToTargets(picture);
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(SamePixels(ClipboardPng(), picture));
+    EXPECT_TRUE(SamePixels(ClipboardImage(), picture));
     EXPECT_TRUE(FilesIn(folder).empty());
     EXPECT_TRUE(messages.empty());
 }
@@ -317,7 +320,7 @@ TEST_F(OutputTargetsTest, PictureTallerThanAnyBitmapReachesClipboardFileAndProgr
     Settings().targetType = Clipboard | Program;
     const wxImage picture = KnownPicture(120, 60000);
     SendToTargets(picture);
-    EXPECT_TRUE(SamePixels(ClipboardPng(), picture));
+    EXPECT_TRUE(SamePixels(ClipboardImage(), picture));
     const std::vector<wxString> files = FilesIn(folder);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(SamePixels(wxImage(files[0]), picture));

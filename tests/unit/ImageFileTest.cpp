@@ -237,8 +237,12 @@ TEST_F(ImageFileTest, LowerJpegQualityGivesSmallerFiles) {
 TEST_F(ImageFileTest, WriteReplacesAnExistingFileAndLeavesNoTemporaryFile) {
     const wxString path = folder + "shot.png";
     ASSERT_TRUE(wxFFile(path, "w").Write("old"));
+    chmod(path.fn_str(), 0640);
     wxImage image = KnownPicture();
     ASSERT_TRUE(WriteImageFile(image, wxBITMAP_TYPE_PNG, path));
+    struct stat info;
+    ASSERT_EQ(stat(path.fn_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u) << "the replaced file's permissions";
     wxImage back(path);
     ASSERT_TRUE(back.IsOk());
     EXPECT_EQ(MaxDifference(back, image), 0);
@@ -284,6 +288,11 @@ TEST_F(ImageFileTest, NewFileNeverReplacesOneAndStepsTheCounter) {
     EXPECT_EQ(WriteNewImageFile(image, wxBITMAP_TYPE_PNG, name, "png"), folder + "Capture[3].png");
     EXPECT_EQ(ReadBytes(name).size(), 5u);
     EXPECT_EQ(ReadBytes(folder + "Capture[1].png").size(), 6u);
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat info;
+    ASSERT_EQ(stat((folder + "Capture[3].png").fn_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << "a new file gets the usual permissions";
     wxImage back(folder + "Capture[3].png");
     ASSERT_TRUE(back.IsOk());
     EXPECT_EQ(MaxDifference(back, image), 0);
