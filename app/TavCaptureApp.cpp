@@ -14,6 +14,7 @@
 
 #include "app/AppIcons.h"
 #include "app/CaptureSettings.h"
+#include "ui/TavCaptureTaskBarIcon.h"
 
 int TavCaptureApp::exitStatus = EXIT_FAILURE;
 
@@ -41,6 +42,7 @@ bool TavCaptureApp::OnInit() {
     wxImage::AddHandler(new wxTIFFHandler);
 
     // --- Tray icon. ---
+    trayIcon = new TavCaptureTaskBarIcon;
 
     // --- Main dialog. ---
     wxDialog dialog;
@@ -62,6 +64,11 @@ bool TavCaptureApp::OnInit() {
 
     // --- Ending: the main dialog goes, then the tray icon. The settings are saved
     // when the record is destroyed at process exit. ---
+    if (trayIcon) {
+        trayIcon->RemoveIcon();
+        delete trayIcon;
+        trayIcon = nullptr;
+    }
     exitStatus = EXIT_SUCCESS;
     return false;
 }

@@ -17,10 +17,11 @@
 #include <wx/xrc/xmlres.h>
 
 #include "app/CaptureSettings.h"
-#include "app/SiteAddress.h"
 #include "capture/CaptureController.h"
 #include "platform/Platform.h"
 #include "ui/LenientNumber.h"
+#include "ui/TavCaptureAboutDlg.h"
+#include "ui/TavCaptureSettingsDlg.h"
 #include "ui/TavCaptureTaskBarIcon.h"
 #include "ui/TavTransparentButton.h"
 
@@ -394,19 +395,23 @@ wxBitmapBundle TavCaptureDlg::LoadBundle(const char* name) {
 // --- event handlers --------------------------------------------------------------------
 
 void TavCaptureDlg::OnAbout(wxCommandEvent&) {
-    // The About dialog is not part of this build yet; the button stays disabled.
+    TavCaptureAboutDlg about(this);
+    about.ShowModal();
 }
 
 void TavCaptureDlg::OnOptions(wxCommandEvent&) {
-    // The settings dialog is not part of this build yet; the button stays disabled.
+    TavCaptureSettingsDlg::Run(this, [this] {
+        UnregisterCaptureHotKey();
+        RegisterCaptureHotKey();
+    });
 }
 
 void TavCaptureDlg::OnHelp(wxCommandEvent&) {
-    wxLaunchDefaultBrowser(SiteAddress() + "help/category/1/screen-capture.html");
+    OpenHelpPage();
 }
 
 void TavCaptureDlg::OnSupport(wxCommandEvent&) {
-    wxLaunchDefaultBrowser(SiteAddress() + "ticket/open.php");
+    OpenSupportPage();
 }
 
 void TavCaptureDlg::OnModeWindow(wxCommandEvent&) {

@@ -108,6 +108,17 @@ public:
         return result;
     }
 
+    // For a dialog that other code runs modally: start driving it now (call from
+    // a modal hook's Enter), and check the outcome once its modal run has ended.
+    void Attach() {
+        start = std::chrono::steady_clock::now();
+        Start(30);
+    }
+    void Finish() {
+        Stop();
+        EXPECT_FALSE(timedOut) << "the dialog did not end in time (step " << next << ")";
+    }
+
     void Notify() override {
         if (!dialog.IsModal()) return;
         auto elapsed = std::chrono::steady_clock::now() - start;
