@@ -327,3 +327,36 @@ TEST_F(OutputTargetsTest, PictureTallerThanAnyBitmapReachesClipboardFileAndProgr
     EXPECT_EQ(ProgramCalls(1), std::vector<wxString>{"1 [" + files[0] + "]"});
 }
 }  // namespace
+
+namespace {
+// The real Save-as dialog of the desktop: accepting its defaults saves Morvane.png
+// in the capture folder.
+TEST_F(OutputTargetsTest, RealSaveAsDialogDefaultsSaveMorvanePngInTheCaptureFolder) {
+    Settings().captureNameMethod = AskFor;
+    Settings().targetType = File;
+    std::atomic<bool> stop{false};
+    std::thread user([&] {
+        // Like a user: wait for the dialog, then press Enter in it.
+        while (!stop) {
+            FILE* search =
+                popen("xdotool search --onlyvisible --name '^Save as \\.\\.\\.$' 2>/dev/null", "r");
+            char id[64] = {0};
+            const bool found = search && fgets(id, sizeof id, search);
+            if (search) pclose(search);
+            if (found) {
+                const wxString window = wxString(id).Trim();
+                system(("xdotool windowactivate --sync " + window + " key --clearmodifiers Return")
+                           .utf8_str());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    const wxImage picture = KnownPicture(16, 16);
+    SendToTargets(picture);
+    stop = true;
+    user.join();
+    EXPECT_EQ(FilesIn(folder), std::vector<wxString>{folder + "Morvane.png"});
+    EXPECT_TRUE(SamePixels(wxImage(folder + "Morvane.png"), picture));
+    EXPECT_TRUE(messages.empty());
+}
+}  // namespace
