@@ -32,9 +32,96 @@ public:
     // --- end paths ------------------------------------------------------------------
 
     // --- screen grabbing --------------------------------------------------------------
+    wxImage screenImage{64, 48};  // what the screen shows
+    int screenDepth = 24;
+    bool hasCursor = false;
+    CursorImage cursor;
+    int screenGrabs = 0;
+
+    wxSize ScreenSize() override { return screenImage.GetSize(); }
+    int ScreenDepth() override { return screenDepth; }
+    bool GrabScreenArea(const wxRect& area, wxImage& out) override {
+        ++screenGrabs;
+        if (!screenImage.IsOk() || !wxRect(screenImage.GetSize()).Contains(area)) return false;
+        out = screenImage.GetSubImage(area);
+        return out.IsOk();
+    }
+    bool ReadCursor(CursorImage& current) override {
+        if (!hasCursor) return false;
+        current = cursor;
+        return true;
+    }
     // --- end screen grabbing ----------------------------------------------------------
 
     // --- window tree --------------------------------------------------------------------
+    // One scripted window; `children` and `topLevel` list handles top of the stack first.
+    struct FakeWindow {
+        wxRect rect;    // whole window, screen coordinates
+        wxRect client;  // client area, screen coordinates; empty: same as rect
+        wxString className;
+        long style = 0;
+        bool visible = true;
+        bool rectFails = false;  // the window vanished: its rectangle cannot be read
+        ShapeKind shapeKind = ShapeKind::NoShape;
+        std::vector<wxRect> shape;  // relative to rect's corner
+        std::vector<WindowHandle> children;
+        int scrollMin = 0, scrollMax = 0, scrollPos = 0;
+        unsigned scrollPage = 0;
+        bool hasScroll = false;
+    };
+    WindowHandle desktop = 1;
+    std::map<WindowHandle, FakeWindow> windows;  // the desktop's entry gives its rectangle
+    std::vector<WindowHandle> topLevel;
+    int scrollBarWidth = 17;
+
+    WindowHandle DesktopWindow() override { return desktop; }
+    std::vector<WindowHandle> TopLevelWindows() override { return topLevel; }
+    std::vector<WindowHandle> ChildWindows(WindowHandle parent) override {
+        auto found = windows.find(parent);
+        return found == windows.end() ? std::vector<WindowHandle>{} : found->second.children;
+    }
+    bool IsWindowVisible(WindowHandle window) override {
+        auto found = windows.find(window);
+        return found != windows.end() && found->second.visible;
+    }
+    bool GetWindowRect(WindowHandle window, wxRect& rect) override {
+        auto found = windows.find(window);
+        if (found == windows.end() || found->second.rectFails) return false;
+        rect = found->second.rect;
+        return true;
+    }
+    bool GetClientRect(WindowHandle window, wxRect& rect) override {
+        auto found = windows.find(window);
+        if (found == windows.end()) return false;
+        rect = found->second.client.IsEmpty() ? found->second.rect : found->second.client;
+        return true;
+    }
+    wxString WindowClassName(WindowHandle window) override {
+        auto found = windows.find(window);
+        return found == windows.end() ? wxString() : found->second.className;
+    }
+    long WindowStyle(WindowHandle window) override {
+        auto found = windows.find(window);
+        return found == windows.end() ? 0 : found->second.style;
+    }
+    bool GetVerticalScroll(WindowHandle window, int& min, int& max, unsigned& page,
+                           int& pos) override {
+        auto found = windows.find(window);
+        if (found == windows.end() || !found->second.hasScroll) return false;
+        min = found->second.scrollMin;
+        max = found->second.scrollMax;
+        page = found->second.scrollPage;
+        pos = found->second.scrollPos;
+        return true;
+    }
+    int VerticalScrollBarWidth() override { return scrollBarWidth; }
+    ShapeKind GetWindowShape(WindowHandle window, wxRegion& shape) override {
+        auto found = windows.find(window);
+        if (found == windows.end()) return ShapeKind::NoShape;
+        shape.Clear();
+        for (const wxRect& part : found->second.shape) shape.Union(part);
+        return found->second.shapeKind;
+    }
     // --- end window tree ----------------------------------------------------------------
 
     // --- scrolling and the scroll hook --------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <wx/gdicmn.h>
 #include <wx/image.h>
+#include <wx/region.h>
 #include <wx/string.h>
 
 #include <cstdint>
@@ -37,9 +38,52 @@ public:
     // --- end paths ------------------------------------------------------------------
 
     // --- screen grabbing --------------------------------------------------------------
+    // The current cursor: premultiplied ARGB pixels (row by row, width x height), the
+    // hot spot inside the image and the pointer position on the screen.
+    struct CursorImage {
+        int width = 0;
+        int height = 0;
+        wxPoint hotSpot;
+        wxPoint position;
+        std::vector<std::uint32_t> pixels;
+    };
+    // Size of the primary display (on X11 the root window) in pixels.
+    virtual wxSize ScreenSize() = 0;
+    // Bits per pixel of the display.
+    virtual int ScreenDepth() = 0;
+    // Copies `area` of the screen as it shows now into `out` (RGB, area's size).
+    // False when the area does not lie wholly on the screen or the copy fails.
+    virtual bool GrabScreenArea(const wxRect& area, wxImage& out) = 0;
+    // False when there is no current cursor image.
+    virtual bool ReadCursor(CursorImage& cursor) = 0;
     // --- end screen grabbing ----------------------------------------------------------
 
     // --- window tree --------------------------------------------------------------------
+    // A window shape: none (a plain window), one rectangle, or anything more complex.
+    enum class ShapeKind { NoShape, SimpleShape, ComplexShape };
+    // The desktop (on X11 the root window).
+    virtual WindowHandle DesktopWindow() = 0;
+    // Top-level application windows, top of the stacking order first. On X11 these are
+    // the clients' own windows; their rectangle is that of the window manager's frame.
+    virtual std::vector<WindowHandle> TopLevelWindows() = 0;
+    // Child windows of `parent`, top of the stacking order first.
+    virtual std::vector<WindowHandle> ChildWindows(WindowHandle parent) = 0;
+    virtual bool IsWindowVisible(WindowHandle window) = 0;
+    // The whole on-screen window (frame and decorations included), screen coordinates.
+    virtual bool GetWindowRect(WindowHandle window, wxRect& rect) = 0;
+    // The client area (the application's own window) in screen coordinates.
+    virtual bool GetClientRect(WindowHandle window, wxRect& rect) = 0;
+    // Class name (on X11 the WM_CLASS class); empty when unknown.
+    virtual wxString WindowClassName(WindowHandle window) = 0;
+    // Style bits of the window; 0 where the window system has none.
+    virtual long WindowStyle(WindowHandle window) = 0;
+    // Vertical scroll facts of the window; false (all left 0) when it reports none.
+    virtual bool GetVerticalScroll(WindowHandle window, int& min, int& max, unsigned& page,
+                                   int& pos) = 0;
+    // Width of a vertical scroll bar in pixels.
+    virtual int VerticalScrollBarWidth() = 0;
+    // The window's shape, relative to the corner of its GetWindowRect rectangle.
+    virtual ShapeKind GetWindowShape(WindowHandle window, wxRegion& shape) = 0;
     // --- end window tree ----------------------------------------------------------------
 
     // --- scrolling and the scroll hook --------------------------------------------------

@@ -25,9 +25,47 @@ public:
     // --- end paths ------------------------------------------------------------------
 
     // --- screen grabbing --------------------------------------------------------------
+    // How the screen is read: shared memory where the server offers it, else a plain
+    // XGetImage. Benchmarks and tests force one of the two.
+    enum class GrabMethod { Auto, SharedMemory, GetImage };
+    GrabMethod grabMethod = GrabMethod::Auto;
+    // True when the last grab went through shared memory.
+    bool lastGrabUsedSharedMemory = false;
+
+    wxSize ScreenSize() override;
+    int ScreenDepth() override;
+    bool GrabScreenArea(const wxRect& area, wxImage& out) override;
+    bool ReadCursor(CursorImage& cursor) override;
+
+private:
+    // Kept between grabs; its deleter does no X call, as the display may be closed first.
+    class SharedMemoryGrabber;
+    std::unique_ptr<SharedMemoryGrabber, void (*)(SharedMemoryGrabber*)> sharedMemory{nullptr,
+                                                                                      nullptr};
+    bool sharedMemoryChecked = false;
+
+public:
     // --- end screen grabbing ----------------------------------------------------------
 
     // --- window tree --------------------------------------------------------------------
+    WindowHandle DesktopWindow() override;
+    std::vector<WindowHandle> TopLevelWindows() override;
+    std::vector<WindowHandle> ChildWindows(WindowHandle parent) override;
+    bool IsWindowVisible(WindowHandle window) override;
+    bool GetWindowRect(WindowHandle window, wxRect& rect) override;
+    bool GetClientRect(WindowHandle window, wxRect& rect) override;
+    wxString WindowClassName(WindowHandle window) override;
+    long WindowStyle(WindowHandle window) override;
+    bool GetVerticalScroll(WindowHandle window, int& min, int& max, unsigned& page,
+                           int& pos) override;
+    int VerticalScrollBarWidth() override;
+    ShapeKind GetWindowShape(WindowHandle window, wxRegion& shape) override;
+
+private:
+    // The window manager's frame around a client window, or the window itself.
+    WindowHandle OuterWindow(WindowHandle window);
+
+public:
     // --- end window tree ----------------------------------------------------------------
 
     // --- scrolling and the scroll hook --------------------------------------------------

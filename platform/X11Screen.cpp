@@ -1,0 +1,240 @@
+// Screen grabbing on X11: the root window through MIT-SHM or XGetImage, the cursor from XFixes.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xfixes.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstring>
+
+#include "platform/X11ErrorTrap.h"
+#include "platform/X11Platform.h"
+
+namespace platform {
+
+// One shared-memory segment attached to the server, reused by every grab that fits.
+class X11Platform::SharedMemoryGrabber {
+public:
+    XShmSegmentInfo info{};
+    size_t size = 0;
+
+    // Null when the segment cannot be made or the server cannot attach it (a remote
+    // server, or one without access to our memory).
+    static SharedMemoryGrabber* Create(Display* display, size_t bytes) {
+        auto* grabber = new SharedMemoryGrabber;
+        grabber->info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (grabber->info.shmid < 0) {
+            delete grabber;
+            return nullptr;
+        }
+        void* address = shmat(grabber->info.shmid, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            shmctl(grabber->info.shmid, IPC_RMID, nullptr);
+            delete grabber;
+            return nullptr;
+        }
+        grabber->info.shmaddr = static_cast<char*>(address);
+        grabber->info.readOnly = False;
+        grabber->size = bytes;
+        X11ErrorTrap trap(display);
+        const bool attached = XShmAttach(display, &grabber->info) && !trap.Failed();
+        // Marked for removal now: the segment goes when both sides have detached, also
+        // when the program dies.
+        shmctl(grabber->info.shmid, IPC_RMID, nullptr);
+        if (!attached) {
+            Free(grabber);
+            return nullptr;
+        }
+        return grabber;
+    }
+
+    // Detaches from a display that is still open, then frees.
+    static void Release(Display* display, SharedMemoryGrabber* grabber) {
+        if (!grabber) return;
+        X11ErrorTrap trap(display);
+        XShmDetach(display, &grabber->info);
+        trap.Failed();
+        Free(grabber);
+    }
+
+    // No X call: the display may be closed already; the server detaches with it.
+    static void Free(SharedMemoryGrabber* grabber) {
+        if (grabber->info.shmaddr) shmdt(grabber->info.shmaddr);
+        delete grabber;
+    }
+};
+
+namespace {
+
+// Owns an XImage; for a shared-memory image the data is the segment's and not freed here.
+class ImageHolder {
+public:
+    ImageHolder(XImage* image, bool ownsData) : image(image), ownsData(ownsData) {}
+    ~ImageHolder() {
+        if (!image) return;
+        if (!ownsData) image->data = nullptr;
+        XDestroyImage(image);
+    }
+    ImageHolder(const ImageHolder&) = delete;
+    ImageHolder& operator=(const ImageHolder&) = delete;
+    XImage* image;
+
+private:
+    bool ownsData;
+};
+
+int Shift(unsigned long mask) {
+    int shift = 0;
+    while (mask && !(mask & 1)) mask >>= 1, ++shift;
+    return shift;
+}
+
+int Bits(unsigned long mask) {
+    int bits = 0;
+    for (mask >>= Shift(mask); mask & 1; mask >>= 1) ++bits;
+    return bits;
+}
+
+// Scales a channel of `bits` bits to 8 bits.
+unsigned char Channel(unsigned long pixel, unsigned long mask, int shift, int bits) {
+    unsigned long value = (pixel & mask) >> shift;
+    if (bits >= 8) return static_cast<unsigned char>(value >> (bits - 8));
+    if (bits == 0) return 0;
+    return static_cast<unsigned char>(value * 255 / ((1ul << bits) - 1));
+}
+
+bool HostIsLittleEndian() {
+    const std::uint16_t probe = 1;
+    unsigned char first;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
+
+// Converts a true-colour image to RGB; the common 32-bit layout takes a fast path.
+bool ToRgb(const XImage& image, const Visual* visual, wxImage& out) {
+    if (!visual || (visual->c_class != TrueColor && visual->c_class != DirectColor)) return false;
+    if (!out.Create(image.width, image.height, false)) return false;
+    unsigned char* target = out.GetData();
+    const unsigned long red = image.red_mask ? image.red_mask : visual->red_mask;
+    const unsigned long green = image.green_mask ? image.green_mask : visual->green_mask;
+    const unsigned long blue = image.blue_mask ? image.blue_mask : visual->blue_mask;
+
+    const bool nativeOrder = (image.byte_order == LSBFirst) == HostIsLittleEndian();
+    if (image.bits_per_pixel == 32 && nativeOrder && red == 0xff0000 && green == 0xff00 &&
+        blue == 0xff) {
+        for (int y = 0; y < image.height; ++y) {
+            const auto* row = reinterpret_cast<const unsigned char*>(image.data) +
+                              static_cast<long long>(y) * image.bytes_per_line;
+            std::uint32_t pixel;
+            for (int x = 0; x < image.width; ++x, target += 3) {
+                std::memcpy(&pixel, row + x * 4, 4);
+                target[0] = static_cast<unsigned char>(pixel >> 16);
+                target[1] = static_cast<unsigned char>(pixel >> 8);
+                target[2] = static_cast<unsigned char>(pixel);
+            }
+        }
+        return true;
+    }
+    const int rs = Shift(red), gs = Shift(green), bs = Shift(blue);
+    const int rb = Bits(red), gb = Bits(green), bb = Bits(blue);
+    auto& readable = const_cast<XImage&>(image);  // XGetPixel takes a non-const image
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x, target += 3) {
+            const unsigned long pixel = XGetPixel(&readable, x, y);
+            target[0] = Channel(pixel, red, rs, rb);
+            target[1] = Channel(pixel, green, gs, gb);
+            target[2] = Channel(pixel, blue, bs, bb);
+        }
+    return true;
+}
+
+}  // namespace
+
+wxSize X11Platform::ScreenSize() {
+    Display* display = XDisplay();
+    if (!display) return wxSize();
+    Window root;
+    int x, y;
+    unsigned width, height, border, depth;
+    // Asked each time: the screen can change size while the program runs.
+    if (!XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border,
+                      &depth))
+        return wxSize();
+    return wxSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+int X11Platform::ScreenDepth() {
+    Display* display = XDisplay();
+    return display ? DefaultDepth(display, DefaultScreen(display)) : 0;
+}
+
+bool X11Platform::GrabScreenArea(const wxRect& area, wxImage& out) {
+    Display* display = XDisplay();
+    lastGrabUsedSharedMemory = false;
+    if (!display || area.IsEmpty() || !wxRect(ScreenSize()).Contains(area)) return false;
+    const int screen = DefaultScreen(display);
+    const Window root = RootWindow(display, screen);
+    Visual* visual = DefaultVisual(display, screen);
+    const int depth = DefaultDepth(display, screen);
+
+    if (!sharedMemoryChecked) {
+        sharedMemoryChecked = true;
+        if (!XShmQueryExtension(display)) grabMethod = GrabMethod::GetImage;
+    }
+    if (grabMethod != GrabMethod::GetImage) {
+        ImageHolder image(XShmCreateImage(display, visual, depth, ZPixmap, nullptr, nullptr,
+                                          area.width, area.height),
+                          false);
+        if (image.image) {
+            const size_t bytes = static_cast<size_t>(image.image->bytes_per_line) * area.height;
+            if (!sharedMemory || sharedMemory->size < bytes) {
+                SharedMemoryGrabber::Release(display, sharedMemory.release());
+                sharedMemory = {SharedMemoryGrabber::Create(display, bytes),
+                                &SharedMemoryGrabber::Free};
+            }
+            if (sharedMemory) {
+                image.image->data = sharedMemory->info.shmaddr;
+                image.image->obdata = reinterpret_cast<char*>(&sharedMemory->info);
+                X11ErrorTrap trap(display);
+                if (XShmGetImage(display, root, image.image, area.x, area.y, AllPlanes) &&
+                    !trap.Failed()) {
+                    lastGrabUsedSharedMemory = true;
+                    return ToRgb(*image.image, visual, out);
+                }
+            }
+        }
+        if (grabMethod == GrabMethod::SharedMemory) return false;
+        // The server refused shared memory (a remote display): plain requests from now on.
+        if (!sharedMemory) grabMethod = GrabMethod::GetImage;
+    }
+
+    X11ErrorTrap trap(display);
+    ImageHolder image(
+        XGetImage(display, root, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap),
+        true);
+    if (!image.image || trap.Failed()) return false;
+    return ToRgb(*image.image, visual, out);
+}
+
+bool X11Platform::ReadCursor(CursorImage& cursor) {
+    Display* display = XDisplay();
+    int eventBase, errorBase;
+    if (!display || !XFixesQueryExtension(display, &eventBase, &errorBase)) return false;
+    X11ErrorTrap trap(display);
+    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    if (!image) return false;
+    const bool usable = image->width > 0 && image->height > 0 && !trap.Failed();
+    if (usable) {
+        cursor.width = image->width;
+        cursor.height = image->height;
+        cursor.hotSpot = wxPoint(image->xhot, image->yhot);
+        cursor.position = wxPoint(image->x, image->y);
+        // Xlib hands the 32-bit pixels over in longs.
+        cursor.pixels.assign(image->pixels, image->pixels + cursor.width * cursor.height);
+    }
+    XFree(image);
+    return usable;
+}
+
+}  // namespace platform
