@@ -3,8 +3,9 @@
 
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/mimetype.h>
 #include <wx/utils.h>
+
+#include "platform/Platform.h"
 
 namespace {
 // The program's file, found as execvp would find it; empty when there is none.
@@ -43,7 +44,7 @@ bool StartProgramWithFile(const wxString& program, const wxString& path) {
 }
 
 bool OpenWithDefaultApplication(const wxString& path) {
-    if (!FindProgram("xdg-open").empty()) return Launch("xdg-open", path);
-    // No xdg-open: let the toolkit find the desktop's handler.
+    if (platform::Get().OpenFile(path)) return true;
+    // No desktop opener: the toolkit's own way, which reports its failures.
     return wxLaunchDefaultApplication(path);
 }

@@ -9,5 +9,5 @@
 // shell. A program that cannot be started is reported through the toolkit's log.
 bool StartProgramWithFile(const wxString& program, const wxString& path);
 
-// Opens the file in the desktop's default application for its type (xdg-open).
+// Opens the file in the desktop's default application for its type.
 bool OpenWithDefaultApplication(const wxString& path);

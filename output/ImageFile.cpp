@@ -66,6 +66,26 @@ void ApplyPngSpeedOptions(wxImage& image) {
         image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE, 1 << 16);
 }
 
+bool IsGreyPng(const wxImage& image, wxBitmapType type) {
+    return type == wxBITMAP_TYPE_PNG && image.HasOption(wxIMAGE_OPTION_PNG_FORMAT) &&
+           image.GetOptionInt(wxIMAGE_OPTION_PNG_FORMAT) == wxPNG_TYPE_GREY;
+}
+
+// The toolkit's grey PNG writer weighs the channels so that they sum to more than
+// one, and light colours wrap around: white comes out nearly black. So the grey is
+// made here, with the weights its BMP writer uses, and written from one channel.
+wxImage GreyForPng(const wxImage& image) {
+    static const wxString kZlibOptions[] = {
+        wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL,
+        wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY, wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE,
+        wxIMAGE_OPTION_PNG_FILTER};
+    wxImage grey = image.ConvertToGreyscale(0.299, 0.587, 0.114);
+    for (const wxString& option : kZlibOptions)
+        if (image.HasOption(option)) grey.SetOption(option, image.GetOption(option));
+    grey.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_GREY_RED);
+    return grey;
+}
+
 // Creates an unused hidden file beside path, with the usual permissions.
 int CreateTemporaryFile(const wxString& path, wxString& tempPath) {
     const wxFileName target(path);
@@ -87,12 +107,14 @@ wxString EncodeToTemporaryFile(wxImage& image, wxBitmapType type, const wxString
     // XPM names its array after the file, as a direct save to path would.
     image.SetOption(wxIMAGE_OPTION_FILENAME, wxFileName(path).GetName());
     if (type == wxBITMAP_TYPE_PNG) ApplyPngSpeedOptions(image);
+    const wxImage grey = IsGreyPng(image, type) ? GreyForPng(image) : wxImage();
+    const wxImage& encoded = grey.IsOk() ? grey : image;
     bool ok;
     {
         wxFile file(fd);
         wxFileOutputStream fileStream(file);
         wxBufferedOutputStream stream(fileStream, 1 << 16);  // 64 KiB
-        ok = image.SaveFile(stream, type);
+        ok = encoded.SaveFile(stream, type);
         ok = stream.Close() && ok;
         ok = ok && fileStream.IsOk() && stream.GetLastError() == wxSTREAM_NO_ERROR;
         ok = file.Close() && ok;

@@ -1,6 +1,7 @@
 // The full-screen modal dialog on which the user picks a window or a region.
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/cursor.h>
 #include <wx/dialog.h>
 #include <wx/region.h>
@@ -12,6 +13,7 @@
 #include "capture/WindowNode.h"
 
 class TavTipBase;
+class wxDC;
 
 class TavFullScreenDlg : public wxDialog {
 public:
@@ -28,9 +30,48 @@ public:
     bool cancelled = true;
     bool pickPointOnly = false;
 
+    // Pixels painted so far (the sum of all update areas); benchmarks and tests read it.
+    long long paintedPixels = 0;
+    int paintCount = 0;
+
     void EndSelection(bool capture);
+    void SetCurrentHit(const WindowHit& hit);
+    void DrawHitFrame(const WindowHit& hit);
+    void DrawRegionFrame(int width, const wxRegion& region);
+
+    // Window and region moves at `cur` (screen = overlay coordinates), as a motion
+    // event does; public so that tests and benchmarks can replay pointer paths.
+    void TrackPointer(const wxPoint& cur);
+
+    // The pixels shown inverted as frames now.
+    const wxRegion& ShownFrame() const { return shownFrame; }
 
 private:
+    // Frames are not drawn by exclusive-or on this toolkit: each frame toggles its pixels
+    // in shownFrame, and the paint shows those pixels inverted from the frozen screen.
+    wxRegion shownFrame;
+    wxRegion frameBefore;  // shownFrame when the current pointer step began
+    bool inPointerStep = false;
+    wxBitmap screenBitmap;  // frozenScreen made paintable, once, when first painted
+    bool hasFocus = false;
+
+    void OnPaint(wxPaintEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnSetFocus(wxFocusEvent& event);
+
+    void PaintScreen(wxDC& dc, const wxRect& area);
+    void PaintFrame(wxDC& dc, const wxRect& area);
+    void BeginFrameChange();
+    void EndFrameChange();
+    void MoveTipAwayFrom(const wxMouseEvent& event);
+    void KeepInputFocus();
+
     wxDECLARE_DYNAMIC_CLASS(TavFullScreenDlg);
     wxDECLARE_EVENT_TABLE();
 };

@@ -128,6 +128,14 @@ public:
     // --- end scrolling ------------------------------------------------------------------
 
     // --- overlay support ----------------------------------------------------------------
+    FocusPlace inputFocus = FocusPlace::Here;
+    int inputFocusTakes = 0;
+
+    FocusPlace InputFocusOf(WindowHandle) override { return inputFocus; }
+    void TakeInputFocus(WindowHandle) override {
+        ++inputFocusTakes;
+        inputFocus = FocusPlace::Here;
+    }
     // --- end overlay support ------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------

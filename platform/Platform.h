@@ -90,6 +90,12 @@ public:
     // --- end scrolling ------------------------------------------------------------------
 
     // --- overlay support ----------------------------------------------------------------
+    // Where the keyboard input goes now, seen from the top-level `window`: to it or a
+    // window inside it, to another window, or to no window at all.
+    enum class FocusPlace { Here, Elsewhere, Nowhere };
+    virtual FocusPlace InputFocusOf(WindowHandle window) = 0;
+    // Makes `window` the active, focused window at the top of the stacking order.
+    virtual void TakeInputFocus(WindowHandle window) = 0;
     // --- end overlay support ------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------

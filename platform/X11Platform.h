@@ -72,6 +72,8 @@ public:
     // --- end scrolling ------------------------------------------------------------------
 
     // --- overlay support ----------------------------------------------------------------
+    FocusPlace InputFocusOf(WindowHandle window) override;
+    void TakeInputFocus(WindowHandle window) override;
     // --- end overlay support ------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------

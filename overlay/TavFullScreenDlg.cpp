@@ -1,0 +1,357 @@
+// The selection overlay: the frozen screen full-screen, window frames, region drags and
+// the tip, with the focus kept on the overlay while it is open.
+#include "overlay/TavFullScreenDlg.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/iconbndl.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/CaptureSettings.h"
+#include "capture/CaptureController.h"
+#include "overlay/FrameGeometry.h"
+#include "overlay/RegionSelection.h"
+#include "overlay/TavTipRegion.h"
+#include "overlay/TavTipWindow.h"
+#include "platform/Platform.h"
+#include "resources/CrossCursor.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(TavFullScreenDlg, wxDialog);
+
+wxBEGIN_EVENT_TABLE(TavFullScreenDlg, wxDialog) EVT_PAINT(TavFullScreenDlg::OnPaint)
+    EVT_ERASE_BACKGROUND(TavFullScreenDlg::OnEraseBackground)
+        EVT_LEFT_DOWN(TavFullScreenDlg::OnLeftDown) EVT_LEFT_UP(TavFullScreenDlg::OnLeftUp)
+            EVT_RIGHT_UP(TavFullScreenDlg::OnRightUp) EVT_MOTION(TavFullScreenDlg::OnMotion)
+                EVT_KEY_DOWN(TavFullScreenDlg::OnKeyDown)
+                    EVT_KILL_FOCUS(TavFullScreenDlg::OnKillFocus)
+                        EVT_SET_FOCUS(TavFullScreenDlg::OnSetFocus) wxEND_EVENT_TABLE()
+
+                            namespace {
+    bool HasResource(const wxString& name) {
+        return wxXmlResource::Get()->GetResourceNode(name) != nullptr;
+    }
+
+    // The scrolling cursor from the archive with its hot spot; null when the archive lacks it.
+    std::unique_ptr<wxCursor> LoadScrollCursor() {
+        if (!HasResource("EXID_CURSOR_SCROLLING")) return nullptr;
+        wxBitmap bitmap = wxXmlResource::Get()->LoadBitmap("EXID_CURSOR_SCROLLING");
+        if (!bitmap.IsOk()) return nullptr;
+        wxImage image = bitmap.ConvertToImage();
+        image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 10);
+        image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 5);
+        return std::make_unique<wxCursor>(image);
+    }
+}  // namespace
+
+TavFullScreenDlg::TavFullScreenDlg() {
+    const CaptureSettings& settings = Settings();
+    points = InitialPoints(
+        settings.regionFixedStartPoint,
+        wxPoint(settings.regionFixedStartX, settings.regionFixedStartY), settings.regionFixedRegion,
+        wxSize(settings.regionFixedWidth, settings.regionFixedHeight), wxGetMousePosition());
+
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    if (!wxXmlResource::Get()->LoadDialog(this, nullptr, "ID_TAVFULLSCREENDLG")) {
+        wxLogError("Missing wxXmlResource::Get()->Load() in OnInit()?");
+        // Without a window of its own the overlay could neither show nor end; a plain
+        // borderless dialog keeps the capture usable.
+        Create(nullptr, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxDefaultSize,
+               wxBORDER_NONE | wxSTAY_ON_TOP);
+    }
+    if (HasResource("EXID_ICON_APP_16") && HasResource("EXID_ICON_APP_32") &&
+        HasResource("EXID_ICON_APP_48")) {
+        wxIconBundle icons;
+        icons.AddIcon(wxXmlResource::Get()->LoadIcon("EXID_ICON_APP_16"));
+        icons.AddIcon(wxXmlResource::Get()->LoadIcon("EXID_ICON_APP_32"));
+        icons.AddIcon(wxXmlResource::Get()->LoadIcon("EXID_ICON_APP_48"));
+        SetIcons(icons);
+    }
+    SetWindowStyle(GetWindowStyle() & ~wxTAB_TRAVERSAL);
+    // Everything is painted in the paint handler: the frozen screen, frames, tip.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetEscapeId(wxID_NONE);
+    // Cover the primary screen even before the window manager makes it full-screen, so
+    // overlay coordinates are screen coordinates from the start.
+    SetSize(wxRect(wxPoint(0, 0), wxGetDisplaySize()));
+
+    handCursor = std::make_unique<wxCursor>(wxCURSOR_HAND);
+    crossCursor = std::make_unique<wxCursor>(LoadCursorResource("TAVCAPTURE_CURSOR_CROSS"));
+    const wxCursor* cursor = nullptr;
+    switch (settings.mode) {
+        case Window:
+            tip = std::make_unique<TavTipWindow>();
+            cursor = handCursor.get();
+            break;
+        case Region:
+            tip = std::make_unique<TavTipRegion>();
+            cursor = crossCursor.get();
+            break;
+        case Scrolling:
+            tip = std::make_unique<TavTipWindow>();
+            scrollCursor = LoadScrollCursor();
+            cursor = handCursor.get();
+            break;
+        default:
+            return;
+    }
+    if (cursor && cursor->IsOk()) SetCursor(*cursor);
+}
+
+TavFullScreenDlg::~TavFullScreenDlg() {
+    tip.reset();
+    SetCursor(wxNullCursor);
+    handCursor.reset();
+    crossCursor.reset();
+    scrollCursor.reset();
+    points.clear();
+}
+
+void TavFullScreenDlg::EndSelection(bool capture) {
+    if (ended) return;
+    ended = true;
+    if (IsModal()) EndModal(0);
+    SetCursor(wxCursor(wxCURSOR_ARROW));
+    cancelled = !capture;
+}
+
+void TavFullScreenDlg::OnEraseBackground(wxEraseEvent& event) {
+    wxDC* dc = event.GetDC();
+    if (!dc) return;
+    wxCoord x = 0, y = 0, w = 0, h = 0;
+    dc->GetClippingBox(&x, &y, &w, &h);
+    if (w < 1 || h < 1) return;
+    PaintScreen(*dc, wxRect(x, y, w, h));
+}
+
+void TavFullScreenDlg::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    if (!screenBitmap.IsOk() && frozenScreen && frozenScreen->IsOk())
+        screenBitmap = wxBitmap(*frozenScreen);
+    if (paintCount++ == 0) CallAfter([this] { KeepInputFocus(); });
+    for (wxRegionIterator it(GetUpdateRegion()); it; ++it) {
+        const wxRect r = it.GetRect();
+        paintedPixels += static_cast<long long>(r.width) * r.height;
+        PaintScreen(dc, r);
+        PaintFrame(dc, r);
+        if (tip) tip->PaintPart(dc, r);
+    }
+}
+
+void TavFullScreenDlg::PaintScreen(wxDC& dc, const wxRect& area) {
+    wxRect inside = area;
+    if (screenBitmap.IsOk())
+        inside.Intersect(wxRect(0, 0, screenBitmap.GetWidth(), screenBitmap.GetHeight()));
+    else
+        inside = wxRect();
+    if (inside != area) {
+        // Beyond the frozen picture (a screen that grew meanwhile): black.
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxBLACK_BRUSH);
+        dc.DrawRectangle(area);
+    }
+    if (inside.width <= 0 || inside.height <= 0) return;
+    wxMemoryDC source;
+    source.SelectObjectAsSource(screenBitmap);
+    dc.Blit(inside.x, inside.y, inside.width, inside.height, &source, inside.x, inside.y, wxCOPY);
+}
+
+void TavFullScreenDlg::PaintFrame(wxDC& dc, const wxRect& area) {
+    if (!frozenScreen || !frozenScreen->IsOk() || shownFrame.IsEmpty()) return;
+    wxRegion pixels(shownFrame);
+    pixels.Intersect(area);
+    pixels.Intersect(wxRect(0, 0, frozenScreen->GetWidth(), frozenScreen->GetHeight()));
+    if (pixels.IsEmpty()) return;
+    const wxRect box = pixels.GetBox();
+    wxImage part = frozenScreen->GetSubImage(box);
+    unsigned char* data = part.GetData();
+    for (wxRegionIterator it(pixels); it; ++it) {
+        const wxRect r = it.GetRect();
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            unsigned char* p =
+                data + 3 * (static_cast<size_t>(y - box.y) * box.width + (r.x - box.x));
+            for (int i = 0; i < 3 * r.width; ++i) p[i] = 255 - p[i];
+        }
+    }
+    dc.DrawBitmap(wxBitmap(part), box.x, box.y);
+}
+
+void TavFullScreenDlg::OnLeftDown(wxMouseEvent& event) {
+    switch (Settings().mode) {
+        case Window:
+        case Scrolling:
+            EndSelection(true);
+            break;
+        case Region: {
+            const CaptureSettings& settings = Settings();
+            if (RegionLeftDown(points, event.GetPosition(), settings.regionFixedRegion,
+                               settings.regionFixedStartPoint, pickPointOnly))
+                EndSelection(true);
+            break;
+        }
+        default:
+            break;
+    }
+    event.Skip();
+}
+
+void TavFullScreenDlg::OnLeftUp(wxMouseEvent& event) {
+    if (Settings().mode == Region) EndSelection(true);
+    event.Skip();
+}
+
+void TavFullScreenDlg::OnRightUp(wxMouseEvent& event) {
+    EndSelection(false);
+    event.Skip();
+}
+
+void TavFullScreenDlg::OnKeyDown(wxKeyEvent& event) {
+    const wxPoint p = ScreenToClient(wxGetMousePosition());
+    switch (event.GetKeyCode()) {
+        case WXK_LEFT:
+            WarpPointer(p.x - 1, p.y);
+            break;
+        case WXK_UP:
+            WarpPointer(p.x, p.y - 1);
+            break;
+        case WXK_RIGHT:
+            WarpPointer(p.x + 1, p.y);
+            break;
+        case WXK_DOWN:
+            WarpPointer(p.x, p.y + 1);
+            break;
+        case WXK_RETURN:
+            EndSelection(true);
+            break;
+        case WXK_ESCAPE:
+            EndSelection(false);
+            break;
+        default:
+            break;
+    }
+    event.Skip();
+}
+
+void TavFullScreenDlg::OnSetFocus(wxFocusEvent& event) {
+    hasFocus = true;
+    event.Skip();
+}
+
+void TavFullScreenDlg::OnKillFocus(wxFocusEvent& event) {
+    hasFocus = false;
+    // The toolkit also reports focus moves that leave no window focused (window-manager
+    // transitions while the overlay maps and goes full-screen); only another window
+    // taking the input is the user turning away.
+    if (!ended) {
+        platform::Platform& p = platform::Get();
+        const platform::WindowHandle own = p.NativeWindow(this);
+        if (own && p.InputFocusOf(own) == platform::Platform::FocusPlace::Elsewhere)
+            EndSelection(false);
+    }
+    event.Skip();
+}
+
+void TavFullScreenDlg::OnMotion(wxMouseEvent& event) {
+    TrackPointer(event.GetPosition());
+    KeepInputFocus();
+    event.Skip();
+}
+
+void TavFullScreenDlg::KeepInputFocus() {
+    if (ended || hasFocus || !IsShown()) return;
+    platform::Platform& p = platform::Get();
+    const platform::WindowHandle own = p.NativeWindow(this);
+    if (!own || p.InputFocusOf(own) == platform::Platform::FocusPlace::Here) return;
+    SetFocus();
+    p.TakeInputFocus(own);
+}
+
+void TavFullScreenDlg::MoveTipAwayFrom(const wxMouseEvent& event) {
+    if (tip && tip->AvoidPointer(this, event)) tip->Invalidate(this, false);
+}
+
+void TavFullScreenDlg::TrackPointer(const wxPoint& cur) {
+    wxMouseEvent event(wxEVT_MOTION);
+    event.SetPosition(cur);
+    BeginFrameChange();
+    switch (Settings().mode) {
+        case Window:
+        case Scrolling: {
+            MoveTipAwayFrom(event);
+            WindowNode& root = CaptureController::Get().root;
+            WindowHit hit = root.HitTest(cur);
+            if (!hit.node) hit = WindowHit{&root, false};
+            SetCurrentHit(hit);
+            break;
+        }
+        case Region: {
+            if (!tip) break;
+            DrawRegionFrame(1, selectedRegion);
+            tip->showExtras = false;
+            tip->InvalidateExtras(this, false);
+            const CaptureSettings& settings = Settings();
+            RegionFollow follow = FollowPointer(
+                points, cur, wxSize(settings.regionFixedWidth, settings.regionFixedHeight));
+            if (follow.changed)
+                selectedRegion =
+                    follow.selection.IsEmpty() ? wxRegion() : wxRegion(follow.selection);
+            if (frozenScreen) tip->UpdateExtras(follow.corners, *frozenScreen);
+            tip->showExtras = true;
+            tip->InvalidateExtras(this, false);
+            DrawRegionFrame(1, selectedRegion);
+            MoveTipAwayFrom(event);
+            break;
+        }
+        default:
+            break;
+    }
+    EndFrameChange();
+    if (IsShown()) Update();
+}
+
+void TavFullScreenDlg::SetCurrentHit(const WindowHit& hit) {
+    if (!hit.node || (hit.node == currentHit.node && hit.inClient == currentHit.inClient)) return;
+    DrawHitFrame(currentHit);
+    currentHit = hit;
+    DrawHitFrame(currentHit);
+    if (Settings().mode == Scrolling) {
+        const wxCursor* cursor =
+            hit.inClient && scrollCursor ? scrollCursor.get() : handCursor.get();
+        if (cursor && cursor->IsOk()) SetCursor(*cursor);
+    }
+}
+
+void TavFullScreenDlg::DrawHitFrame(const WindowHit& hit) {
+    if (!hit.node) return;
+    DrawRegionFrame(5, HitArea(hit));
+}
+
+void TavFullScreenDlg::DrawRegionFrame(int width, const wxRegion& region) {
+    if (!region.IsOk() || region.IsEmpty()) return;
+    const wxRegion pixels = FramePixels(region, width);
+    if (shownFrame.IsOk() && !shownFrame.IsEmpty())
+        shownFrame.Xor(pixels);
+    else
+        shownFrame = pixels;
+    if (!inPointerStep) {
+        // Outside a pointer step: repaint the toggled pixels now.
+        for (wxRegionIterator it(pixels); it; ++it) RefreshRect(it.GetRect(), false);
+    }
+}
+
+void TavFullScreenDlg::BeginFrameChange() {
+    frameBefore = shownFrame;
+    inPointerStep = true;
+}
+
+void TavFullScreenDlg::EndFrameChange() {
+    wxRegion changed(frameBefore);
+    if (changed.IsOk() && !changed.IsEmpty())
+        changed.Xor(shownFrame);
+    else
+        changed = shownFrame;
+    frameBefore = wxRegion();
+    inPointerStep = false;
+    for (wxRegionIterator it(changed); it; ++it) RefreshRect(it.GetRect(), false);
+}

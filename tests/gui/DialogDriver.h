@@ -1,0 +1,117 @@
+// Helpers for GUI tests of modal dialogs: the resource archive, a hook that answers
+// message boxes instead of showing them, and a driver that acts inside a modal run.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace testdialogs {
+
+// Loads build/Kestrun.xrs once per process (the layouts the program itself uses).
+inline void LoadArchive() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    wxXmlResource::Get()->InitAllHandlers();
+    if (!wxFileSystem::HasHandlerForPath("file.zip#zip:x")) {
+        wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    }
+    // ctest names the build folder; run by hand, the test binary lies in it.
+    wxString build;
+    if (!wxGetEnv("KESTRUN_BUILD_DIR", &build))
+        build = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    ASSERT_TRUE(wxXmlResource::Get()->Load(build + "/Kestrun.xrs"));
+}
+
+// While alive, every message box is recorded and answered with OK instead of shown.
+class MessageRecorder : public wxModalDialogHook {
+public:
+    struct Message {
+        wxString text, caption;
+    };
+    MessageRecorder() { Register(); }
+    ~MessageRecorder() override { Unregister(); }
+    std::vector<Message> messages;
+
+    int Enter(wxDialog* dialog) override {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+            messages.push_back({box->GetMessage(), box->GetTitle()});
+            return wxID_OK;
+        }
+        return wxID_NONE;
+    }
+};
+
+// Lets the event loop run until `done` holds or the time-out passes.
+inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Runs `dialog` modally. Each step waits (polling) for its condition and then runs
+// its action, inside the modal run. Actions are queued to the event loop, so an
+// action may open a nested modal dialog and later steps still run inside it. A dialog that does not
+// end within the time-out after the last step is ended with -1, and the test fails.
+struct Step {
+    std::function<bool()> ready;
+    std::function<void()> action;
+};
+
+class ModalDriver : public wxTimer {
+public:
+    ModalDriver(wxDialog& dialog, std::vector<Step> steps, int timeoutMs = 30000)
+        : dialog(dialog), steps(std::move(steps)), timeoutMs(timeoutMs) {}
+
+    int Run() {
+        start = std::chrono::steady_clock::now();
+        Start(30);
+        int result = dialog.ShowModal();
+        Stop();
+        EXPECT_FALSE(timedOut) << "the dialog did not end in time (step " << next << ")";
+        return result;
+    }
+
+    void Notify() override {
+        if (!dialog.IsModal()) return;
+        auto elapsed = std::chrono::steady_clock::now() - start;
+        if (elapsed > std::chrono::milliseconds(timeoutMs)) {
+            timedOut = true;
+            dialog.EndModal(-1);
+            return;
+        }
+        if (next < steps.size() && (!steps[next].ready || steps[next].ready())) {
+            wxTheApp->CallAfter(steps[next++].action);
+        }
+    }
+
+private:
+    wxDialog& dialog;
+    std::vector<Step> steps;
+    int timeoutMs;
+    size_t next = 0;
+    bool timedOut = false;
+    std::chrono::steady_clock::time_point start;
+};
+
+}  // namespace testdialogs

@@ -1,0 +1,337 @@
+// Image file writing: encoder and options by file type, round trips of every type
+// and option, and the write that never leaves a partial or replaced file behind.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/imagbmp.h>
+#include <wx/imagpng.h>
+#include <wx/log.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "app/CaptureSettings.h"
+#include "output/FileNaming.h"
+#include "output/ImageFile.h"
+
+namespace {
+// Known pixels: distinct colours in the corners and a grey ramp between them.
+wxImage KnownPicture(int width = 24, int height = 16) {
+    wxImage image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetRGB(x, y, (x * 10) & 0xff, (y * 15) & 0xff, ((x + y) * 5) & 0xff);
+    image.SetRGB(0, 0, 255, 0, 0);
+    image.SetRGB(width - 1, 0, 0, 255, 0);
+    image.SetRGB(0, height - 1, 0, 0, 255);
+    image.SetRGB(width - 1, height - 1, 255, 255, 255);
+    return image;
+}
+
+std::vector<unsigned char> ReadBytes(const wxString& path) {
+    wxFFile file(path, "rb");
+    std::vector<unsigned char> bytes(file.IsOpened() ? file.Length() : 0);
+    if (!bytes.empty()) file.Read(bytes.data(), bytes.size());
+    return bytes;
+}
+
+// Largest difference of any channel of any pixel.
+int MaxDifference(const wxImage& a, const wxImage& b) {
+    int worst = 0;
+    const unsigned char* p = a.GetData();
+    const unsigned char* q = b.GetData();
+    for (size_t i = 0; i < size_t(a.GetWidth()) * a.GetHeight() * 3; ++i)
+        worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
+    return worst;
+}
+
+// Average difference over all channels of all pixels (for lossy JPEG).
+double MeanDifference(const wxImage& a, const wxImage& b) {
+    double sum = 0;
+    const size_t n = size_t(a.GetWidth()) * a.GetHeight() * 3;
+    for (size_t i = 0; i < n; ++i) sum += std::abs(int(a.GetData()[i]) - int(b.GetData()[i]));
+    return sum / n;
+}
+
+// Grey value the writers give a colour (within rounding).
+int Luma(unsigned char r, unsigned char g, unsigned char b) {
+    return int(0.299 * r + 0.587 * g + 0.114 * b + 0.5);
+}
+
+// Files in folder and below, hidden ones (temporary files) included.
+size_t FileCount(const wxString& folder) {
+    wxArrayString names;
+    return wxDir::GetAllFiles(folder, &names, "", wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+}
+
+class ImageFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kestrun-image.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = wxString(pattern) + "/";
+        CaptureSettings& settings = Settings();
+        saved = {settings.captureFileType, settings.pngColorMode, settings.bmpColorMode,
+                 settings.jpgQuality};
+    }
+    void TearDown() override {
+        CaptureSettings& settings = Settings();
+        settings.captureFileType = saved[0];
+        settings.pngColorMode = saved[1];
+        settings.bmpColorMode = saved[2];
+        settings.jpgQuality = saved[3];
+        chmod(folder.fn_str(), 0700);
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    }
+
+    // Writes picture with the current settings as WriteImageFile does for a capture.
+    wxString Write(const wxImage& picture, const wxString& name) {
+        wxImage view = SharedPictureView(picture);
+        ApplyImageSaveOptions(view);
+        const wxString path = folder + name + "." + FileExtension(Settings().captureFileType);
+        EXPECT_TRUE(WriteImageFile(view, BitmapType(Settings().captureFileType), path)) << path;
+        return path;
+    }
+
+    wxString folder;
+
+private:
+    std::vector<int> saved;
+};
+
+TEST_F(ImageFileTest, EncoderAndOptionsFollowTheFileTypeSettings) {
+    const struct {
+        int fileType, pngColorMode, bmpColorMode;
+        wxBitmapType encoder;
+        const char* option;  // option that must be set, or nullptr
+        int value;
+    } cases[] = {
+        {Png, 0, 1, wxBITMAP_TYPE_PNG, nullptr, 0},
+        {Png, 1, 0, wxBITMAP_TYPE_PNG, "PngFormat", 2},
+        {Png, 2, 0, wxBITMAP_TYPE_PNG, nullptr, 0},
+        {Jpg, 1, 1, wxBITMAP_TYPE_JPEG, "quality", 75},
+        {Bmp, 0, 0, wxBITMAP_TYPE_BMP, nullptr, 0},
+        {Bmp, 0, 1, wxBITMAP_TYPE_BMP, "wxBMP_FORMAT", 9},
+        {Tif, 1, 1, wxBITMAP_TYPE_TIF, nullptr, 0},
+        {Xpm, 1, 1, wxBITMAP_TYPE_XPM, nullptr, 0},
+        {7, 1, 1, wxBITMAP_TYPE_PNG, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        CaptureSettings& settings = Settings();
+        settings.captureFileType = c.fileType;
+        settings.pngColorMode = c.pngColorMode;
+        settings.bmpColorMode = c.bmpColorMode;
+        settings.jpgQuality = 75;
+        EXPECT_EQ(BitmapType(c.fileType), c.encoder) << c.fileType;
+        wxImage image = KnownPicture();
+        ApplyImageSaveOptions(image);
+        for (const char* name : {"PngFormat", "quality", "wxBMP_FORMAT"}) {
+            const bool expected = c.option && wxString(name) == c.option;
+            EXPECT_EQ(image.HasOption(name), expected) << c.fileType << " " << name;
+            if (expected) {
+                EXPECT_EQ(image.GetOptionInt(name), c.value) << c.fileType;
+            }
+        }
+    }
+}
+
+TEST_F(ImageFileTest, EveryTypeReadsBackWithItsPixels) {
+    const wxImage picture = KnownPicture();
+    const struct {
+        int fileType, colorMode;
+        bool grey;
+        int tolerance;
+    } cases[] = {
+        // tolerance -1: lossy, judged by the mean difference
+        {Png, 0, false, 0}, {Png, 1, true, 1}, {Png, 2, false, 0}, {Jpg, 0, false, -1},
+        {Bmp, 0, false, 0}, {Bmp, 1, true, 1}, {Tif, 0, false, 0}, {Xpm, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        CaptureSettings& settings = Settings();
+        settings.captureFileType = c.fileType;
+        settings.pngColorMode = settings.bmpColorMode = c.colorMode;
+        settings.jpgQuality = 95;
+        const wxString path = Write(picture, wxString::Format("pic%d-%d", c.fileType, c.colorMode));
+        wxImage back;
+        ASSERT_TRUE(back.LoadFile(path)) << path;
+        ASSERT_EQ(back.GetSize(), picture.GetSize()) << path;
+        wxImage expected = picture.Copy();
+        if (c.grey) {
+            for (int y = 0; y < expected.GetHeight(); ++y)
+                for (int x = 0; x < expected.GetWidth(); ++x) {
+                    const int v = Luma(expected.GetRed(x, y), expected.GetGreen(x, y),
+                                       expected.GetBlue(x, y));
+                    expected.SetRGB(x, y, v, v, v);
+                }
+        }
+        if (c.tolerance < 0)
+            EXPECT_LT(MeanDifference(back, expected), 8.0) << path;
+        else
+            EXPECT_LE(MaxDifference(back, expected), c.tolerance) << path;
+    }
+}
+
+TEST_F(ImageFileTest, PngColourTypeAndBmpBitDepthInTheFileHeaders) {
+    const wxImage picture = KnownPicture();
+    Settings().captureFileType = Png;
+    for (int mode : {0, 1, 2}) {
+        Settings().pngColorMode = mode;
+        const auto bytes = ReadBytes(Write(picture, wxString::Format("png%d", mode)));
+        ASSERT_GT(bytes.size(), 26u);
+        // IHDR colour type: 0 grey, 2 RGB.
+        EXPECT_EQ(bytes[25], mode == 1 ? 0 : 2) << mode;
+    }
+    Settings().captureFileType = Bmp;
+    for (int mode : {0, 1}) {
+        Settings().bmpColorMode = mode;
+        const auto bytes = ReadBytes(Write(picture, wxString::Format("bmp%d", mode)));
+        ASSERT_GT(bytes.size(), 30u);
+        EXPECT_EQ(bytes[28] | bytes[29] << 8, mode == 1 ? 8 : 24) << mode;
+    }
+}
+
+TEST_F(ImageFileTest, LowerJpegQualityGivesSmallerFiles) {
+    // Busy pixels, so the quality matters.
+    wxImage picture(200, 120);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            picture.SetRGB(x, y, (x * y) & 0xff, (x ^ y) & 0xff, rand() & 0xff);
+    Settings().captureFileType = Jpg;
+    size_t previous = SIZE_MAX;
+    for (int quality : {100, 75, 30, 5}) {
+        Settings().jpgQuality = quality;
+        const size_t size = ReadBytes(Write(picture, wxString::Format("q%d", quality))).size();
+        EXPECT_LT(size, previous) << quality;
+        previous = size;
+    }
+}
+
+TEST_F(ImageFileTest, WriteReplacesAnExistingFileAndLeavesNoTemporaryFile) {
+    const wxString path = folder + "shot.png";
+    ASSERT_TRUE(wxFFile(path, "w").Write("old"));
+    wxImage image = KnownPicture();
+    ASSERT_TRUE(WriteImageFile(image, wxBITMAP_TYPE_PNG, path));
+    wxImage back(path);
+    ASSERT_TRUE(back.IsOk());
+    EXPECT_EQ(MaxDifference(back, image), 0);
+    EXPECT_EQ(FileCount(folder), 1u);
+}
+
+TEST_F(ImageFileTest, FailedWriteLeavesNothingBehind) {
+    wxImage image = KnownPicture();
+    {
+        // A folder without write permission (root ignores it: skip there).
+        const wxString locked = folder + "locked/";
+        ASSERT_TRUE(wxMkdir(locked));
+        ASSERT_TRUE(wxFFile(locked + "keep.png", "w").Write("old"));
+        chmod(locked.fn_str(), 0500);
+        if (access(locked.fn_str(), W_OK) != 0) {
+            EXPECT_FALSE(WriteImageFile(image, wxBITMAP_TYPE_PNG, locked + "keep.png"));
+            EXPECT_EQ(ReadBytes(locked + "keep.png").size(), 3u) << "old file untouched";
+            EXPECT_TRUE(
+                WriteNewImageFile(image, wxBITMAP_TYPE_PNG, locked + "a.png", "png").empty());
+        }
+        chmod(locked.fn_str(), 0700);
+        EXPECT_EQ(FileCount(locked), 1u);
+    }
+    // A missing folder, and an encoder that fails on the picture (no pixels).
+    EXPECT_FALSE(WriteImageFile(image, wxBITMAP_TYPE_PNG, folder + "missing/x.png"));
+    wxImage empty;
+    EXPECT_FALSE(WriteImageFile(empty, wxBITMAP_TYPE_PNG, folder + "x.png"));
+    // A full disk: /dev/full accepts the open and fails every write.
+    if (wxFileExists("/dev/full")) {
+        wxLogNull quiet;
+        EXPECT_FALSE(WriteImageFile(image, wxBITMAP_TYPE_BMP, "/dev/full"));
+    }
+    EXPECT_EQ(FileCount(folder), 1u);  // locked/keep.png only
+}
+
+TEST_F(ImageFileTest, NewFileNeverReplacesOneAndStepsTheCounter) {
+    const wxString name = folder + "Capture.png";
+    ASSERT_TRUE(wxFFile(name, "w").Write("first"));
+    ASSERT_TRUE(wxFFile(folder + "Capture[1].png", "w").Write("second"));
+    wxImage image = KnownPicture();
+    EXPECT_EQ(WriteNewImageFile(image, wxBITMAP_TYPE_PNG, name, "png"), folder + "Capture[2].png");
+    EXPECT_EQ(WriteNewImageFile(image, wxBITMAP_TYPE_PNG, name, "png"), folder + "Capture[3].png");
+    EXPECT_EQ(ReadBytes(name).size(), 5u);
+    EXPECT_EQ(ReadBytes(folder + "Capture[1].png").size(), 6u);
+    wxImage back(folder + "Capture[3].png");
+    ASSERT_TRUE(back.IsOk());
+    EXPECT_EQ(MaxDifference(back, image), 0);
+    EXPECT_EQ(FileCount(folder), 4u);
+}
+
+TEST_F(ImageFileTest, OptionsGoOnTheViewNotOnThePicture) {
+    const wxImage picture = KnownPicture();
+    wxImage view = SharedPictureView(picture);
+    Settings().captureFileType = Jpg;
+    ApplyImageSaveOptions(view);
+    EXPECT_EQ(view.GetData(), picture.GetData()) << "the view copied the pixels";
+    EXPECT_FALSE(picture.HasOption("quality"));
+}
+
+// The pixel at (x, y) of an uncompressed 24-bit BMP (the toolkit's reader stops at
+// 32767 rows; the format and other readers do not).
+wxColour BmpPixel(const std::vector<unsigned char>& bmp, int x, int y) {
+    auto u32 = [&](size_t at) {
+        return uint32_t(bmp[at]) | uint32_t(bmp[at + 1]) << 8 | uint32_t(bmp[at + 2]) << 16 |
+               uint32_t(bmp[at + 3]) << 24;
+    };
+    const uint32_t offset = u32(10), width = u32(18);
+    const int32_t height = int32_t(u32(22));
+    const size_t stride = (width * 3 + 3) / 4 * 4;
+    const size_t row = height > 0 ? size_t(height - 1 - y) : size_t(y);  // bottom-up
+    const size_t at = offset + row * stride + size_t(x) * 3;
+    if (at + 3 > bmp.size()) return wxColour();
+    return wxColour(bmp[at + 2], bmp[at + 1], bmp[at]);
+}
+
+TEST_F(ImageFileTest, TallPicturesEncodeAndDecodeInEveryType) {
+    // Scrolling captures reach 60000 rows; a toolkit bitmap would stop at 32767.
+    // Flat bands of 64 rows keep JPEG blocks uniform, so its errors stay small.
+    const int width = 64, height = 60000;
+    wxImage picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetRGB(x, y, (y / 64 * 37) & 0xff, (y / 64 * 11) & 0xff, x < 32 ? 40 : 200);
+    // XPM has no height limit to meet and its reader takes seconds here: not repeated.
+    for (int fileType : {Png, Jpg, Bmp, Tif}) {
+        Settings().captureFileType = fileType;
+        Settings().jpgQuality = 100;
+        Settings().pngColorMode = Settings().bmpColorMode = 0;
+        const wxString path = Write(picture, wxString::Format("tall%d", fileType));
+        wxImage back;
+        std::vector<unsigned char> bmp;
+        if (fileType == Bmp) {
+            bmp = ReadBytes(path);
+            ASSERT_GT(bmp.size(), 54u);
+            EXPECT_EQ(bmp[22] | bmp[23] << 8 | bmp[24] << 16, height);
+        } else {
+            ASSERT_TRUE(back.LoadFile(path)) << path;
+            ASSERT_EQ(back.GetSize(), picture.GetSize()) << path;
+        }
+        // JPEG blurs colour edges: it is sampled inside the flat areas.
+        const bool lossy = fileType == Jpg;
+        const int tolerance = lossy ? 8 : 0;
+        const std::vector<int> rows = lossy ? std::vector<int>{32, 32736, 32800, 45024, 59936}
+                                            : std::vector<int>{0, 32767, 32768, 45000, height - 1};
+        const std::vector<int> columns = lossy ? std::vector<int>{16, 48} : std::vector<int>{0, 63};
+        for (int y : rows)
+            for (int x : columns) {
+                const wxColour got =
+                    fileType == Bmp
+                        ? BmpPixel(bmp, x, y)
+                        : wxColour(back.GetRed(x, y), back.GetGreen(x, y), back.GetBlue(x, y));
+                EXPECT_NEAR(got.Red(), picture.GetRed(x, y), tolerance) << path << " " << y;
+                EXPECT_NEAR(got.Green(), picture.GetGreen(x, y), tolerance) << path << " " << y;
+                EXPECT_NEAR(got.Blue(), picture.GetBlue(x, y), tolerance) << path << " " << y;
+            }
+        wxRemoveFile(path);
+    }
+}
+}  // namespace
