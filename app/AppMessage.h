@@ -10,8 +10,8 @@ class wxWindow;
 
 // Shows one message box (wxMessageBox style bits) over the parent (may be null);
 // returns the button pressed (wxOK, wxYES, wxNO, wxCANCEL).
-using AppMessageBox = std::function<int(const wxString& text, const wxString& caption,
-                                        long style, wxWindow* parent)>;
+using AppMessageBox =
+    std::function<int(const wxString& text, const wxString& caption, long style, wxWindow* parent)>;
 
 int ShowAppMessage(const wxString& text, const wxString& caption, long style, wxWindow* parent);
 

@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -28,14 +27,15 @@ const char* const InstanceTopic = "MULTI_INSTANCES";
 namespace {
 
 // A lock file that no process holds is left over from an instance that was killed
-// or crashed; the toolkit would trust its process id, which may have been reused.
+// or crashed; the checker would trust the process id in it, which may have been
+// reused by another program since. The checker locks with fcntl record locks.
 void RemoveStaleLock(const wxString& path) {
-    int fd = ::open(path.fn_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = ::open(path.fn_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        ::unlink(path.fn_str());
-        ::flock(fd, LOCK_UN);
-    }
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type == F_UNLCK) ::unlink(path.fn_str());
     ::close(fd);
 }
 

@@ -9,8 +9,22 @@
 #include <wx/xrc/xmlres.h>
 
 #include "app/CaptureSettings.h"
+#include "app/SingleInstance.h"
+#include "app/TavDebugReport.h"
+#include "app/UpdateCheck.h"
+
+TavCaptureApp::~TavCaptureApp() {
+    delete instanceChecker;
+}
 
 bool TavCaptureApp::OnInit() {
+    wxHandleFatalExceptions(true);
+    instanceChecker = nullptr;
+    if (CheckSingleInstance(instanceChecker, server)) {
+        delete instanceChecker;
+        instanceChecker = nullptr;
+        return false;
+    }
     wxImage::AddHandler(new wxICOHandler);
     wxImage::AddHandler(new wxCURHandler);
     wxXmlResource::Get()->InitAllHandlers();
@@ -29,9 +43,18 @@ bool TavCaptureApp::OnInit() {
     }
     if (argc > 1 && argv[1] == "/h") dialog.Iconize(true);
     dialog.ShowModal();
+    EndUpdateChecks();
     return false;
 }
 
 int TavCaptureApp::OnExit() {
     return 0;
+}
+
+void TavCaptureApp::OnFatalException() {
+    SendCrashReport();
+}
+
+void TavCaptureApp::OnUnhandledException() {
+    SendCrashReport();
 }

@@ -77,9 +77,11 @@ bool TavDebugReport::DoProcess() {
     }
 
     // "-q" first: no user configuration file changes what the command does.
-    std::vector<wxString> words = {UploadCommand, "-q",       "--silent", "--show-error",
-                                   "--max-time",  UploadTimeLimitSeconds, "-F",
-                                   FormFile(GetCompressedFileName()),     uploadAddress};
+    std::vector<wxString> words = {UploadCommand, "-q",
+                                   "--silent",    "--show-error",
+                                   "--max-time",  UploadTimeLimitSeconds,
+                                   "-F",          FormFile(GetCompressedFileName()),
+                                   uploadAddress};
     std::vector<wxScopedCharBuffer> buffers;
     std::vector<const char*> argv;
     for (const wxString& word : words) buffers.push_back(word.utf8_str());

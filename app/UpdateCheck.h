@@ -46,6 +46,10 @@ std::optional<std::string> FetchVersionFile(const wxString& address);
 // asked on the user-interface thread and the worker waits for the answer.
 void CheckForUpdate(CheckMode mode);
 
+// The manual check behind a button ("ID_BUTTON_CHECK_UPDATE"): the button is
+// disabled while the check runs on this thread, then enabled again.
+void CheckForUpdateFromButton(wxWindow* button);
+
 // Starts the automatic check on a detached worker thread.
 void StartAutomaticUpdateCheck();
 // Called when the program begins to end: a worker still waiting or downloading

@@ -84,8 +84,8 @@ bool IsManaged(Display* display, Window window) {
     unsigned long count = 0, after;
     unsigned char* data = nullptr;
     bool managed = false;
-    if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format,
-                           &count, &after, &data) == Success &&
+    if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count,
+                           &after, &data) == Success &&
         data && format == 32 && count >= 1) {
         long state = reinterpret_cast<long*>(data)[0];
         managed = state == NormalState || state == IconicState;

@@ -35,11 +35,11 @@ protected:
         auto owned = std::make_unique<platform::FakePlatform>();
         fake = owned.get();
         previous = platform::Install(std::move(owned));
-        SetAppMessageBox([this](const wxString& text, const wxString& title, long style,
-                                wxWindow*) {
-            boxes.push_back({text, title, style});
-            return answer;
-        });
+        SetAppMessageBox(
+            [this](const wxString& text, const wxString& title, long style, wxWindow*) {
+                boxes.push_back({text, title, style});
+                return answer;
+            });
         SetUpdateClock([this] { return now; });
         UpdateTiming().connectSeconds = 5;
         UpdateTiming().totalSeconds = 2;
@@ -76,8 +76,8 @@ TEST(VersionFile, ParsesVersionAndAddressOrRefuses) {
     struct Case {
         std::string bytes;
         bool ok;
-        long major, minor;
-        wxString address;
+        long major = 0, minor = 0;
+        wxString address = {};
     };
     const Case cases[] = {
         {"1.0\nhttps://example.invalid/dl\n", true, 1, 0, "https://example.invalid/dl\n"},
@@ -119,7 +119,8 @@ TEST(VersionFile, ComparesWithOnePointZero) {
 }
 
 TEST_F(UpdateCheckTest, NotNewerShowsTheLatestBoxOnlyWhenManual) {
-    for (const char* file : {"1.0\nhttps://example.invalid/dl\n", "0.9\nhttps://example.invalid/\n"}) {
+    for (const char* file :
+         {"1.0\nhttps://example.invalid/dl\n", "0.9\nhttps://example.invalid/\n"}) {
         boxes.clear();
         CheckAgainst(file);
         ASSERT_EQ(boxes.size(), 1u) << file;
@@ -139,8 +140,7 @@ TEST_F(UpdateCheckTest, NotNewerShowsTheLatestBoxOnlyWhenManual) {
 TEST_F(UpdateCheckTest, MalformedOrMissingFilesEndSilently) {
     for (const char* file : {"1.1", "11\nhttps://example.invalid/", "a.b\nhttps://example.invalid/",
                              "1.x\nhttps://example.invalid/", "\n1.1\nhttps://example.invalid/",
-                             "1.1\nftp://example.invalid/dl", "1.1\nfile:///etc/passwd",
-                             "1.1\n"}) {
+                             "1.1\nftp://example.invalid/dl", "1.1\nfile:///etc/passwd", "1.1\n"}) {
         CheckAgainst(file);
         EXPECT_TRUE(boxes.empty()) << file;
     }
