@@ -139,6 +139,31 @@ public:
     // --- end overlay support ------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------
+    struct HotKey {
+        int modifiers = 0;
+        int code = 0;
+        std::function<void()> onPress;
+    };
+    std::map<int, HotKey> hotKeys;  // registered hot keys by id
+    bool refuseHotKey = false;      // the window system refuses every grab
+    int hotKeyRegistrations = 0;    // attempts, refused ones included
+
+    bool RegisterHotKey(int id, int modifiers, int code, std::function<void()> onPress) override {
+        ++hotKeyRegistrations;
+        if (refuseHotKey) return false;
+        hotKeys[id] = HotKey{modifiers, code, std::move(onPress)};
+        return true;
+    }
+    bool UnregisterHotKey(int id) override { return hotKeys.erase(id) > 0; }
+    // Presses the hot key registered under id; false when none is.
+    bool PressHotKey(int id) {
+        auto found = hotKeys.find(id);
+        if (found == hotKeys.end()) return false;
+        found->second.onPress();
+        return true;
+    }
+    bool WaitWindowOffScreen(wxWindow*, int) override { return true; }
+    bool TakeOverPainting(wxWindow*, std::function<bool(wxDC&, int)>) override { return false; }
     // --- end hot key --------------------------------------------------------------------
 
     // --- single instance, tray, opening files and addresses -----------------------------

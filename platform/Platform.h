@@ -12,10 +12,12 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class wxDC;
 class wxWindow;
 
 namespace platform {
@@ -99,6 +101,28 @@ public:
     // --- end overlay support ------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------
+    // Grabs the key that `code` names (a HotKeyCode value: 44 the print-screen key,
+    // a character's code that character's key, 112 + n the function key F(n + 1))
+    // with `modifiers` (HotKeyModifier bits: 1 Alt, 2 Ctrl, 4 Shift, 8 Super) for
+    // the whole screen, whatever lock keys are on. Each press calls onPress on the
+    // GUI thread. False when the window system refuses the grab (another program
+    // holds the combination) or the code names no key; nothing stays grabbed then.
+    virtual bool RegisterHotKey(int id, int modifiers, int code, std::function<void()> onPress) = 0;
+    // Releases the grab registered under id; false when none was.
+    virtual bool UnregisterHotKey(int id) = 0;
+    // Waits until the top-level window, with the frame the window manager put
+    // around it, is no longer on the screen (unmapped at the server), up to
+    // timeoutMs. True when it is gone, or was never on the screen.
+    virtual bool WaitWindowOffScreen(wxWindow* topLevel, int timeoutMs) = 0;
+    // State bits of a control's paint.
+    enum PaintState { PaintPressed = 1, PaintFocused = 2, PaintDisabled = 4, PaintHovered = 8 };
+    // Replaces the native drawing of a native control: whenever the control is
+    // drawn, paint gets a context on its client area (origin at its upper-left
+    // corner) and the PaintState bits, and draws everything itself. When paint
+    // returns false the control is drawn the native way. False when the control
+    // cannot be taken over.
+    virtual bool TakeOverPainting(wxWindow* control,
+                                  std::function<bool(wxDC& dc, int state)> paint) = 0;
     // --- end hot key --------------------------------------------------------------------
 
     // --- single instance, tray, opening files and addresses -----------------------------

@@ -77,6 +77,11 @@ public:
     // --- end overlay support ------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------
+    bool RegisterHotKey(int id, int modifiers, int code, std::function<void()> onPress) override;
+    bool UnregisterHotKey(int id) override;
+    bool WaitWindowOffScreen(wxWindow* topLevel, int timeoutMs) override;
+    bool TakeOverPainting(wxWindow* control,
+                          std::function<bool(wxDC& dc, int state)> paint) override;
     // --- end hot key --------------------------------------------------------------------
 
     // --- single instance, tray, opening files and addresses -----------------------------

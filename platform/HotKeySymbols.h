@@ -1,0 +1,14 @@
+// How hot-key codes and modifier bits map onto X key symbols and modifier masks.
+#pragma once
+
+namespace platform {
+
+// The X key symbol for a hot-key code (44 the print-screen key, 112..135 the
+// function keys F1..F24, a printable Latin-1 character's code that character);
+// 0 when the code names no key.
+unsigned long HotKeyKeySym(int code);
+
+// The X modifier mask for HotKeyModifier bits (1 Alt, 2 Ctrl, 4 Shift, 8 Super).
+unsigned int HotKeyModifierMask(int modifiers);
+
+}  // namespace platform

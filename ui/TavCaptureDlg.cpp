@@ -1,0 +1,509 @@
+// The main dialog: construction from the archive, its controls and their settings.
+#include "ui/TavCaptureDlg.h"
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/choicebk.h>
+#include <wx/clrpicker.h>
+#include <wx/filepicker.h>
+#include <wx/iconbndl.h>
+#include <wx/log.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/CaptureSettings.h"
+#include "app/SiteAddress.h"
+#include "capture/CaptureController.h"
+#include "platform/Platform.h"
+#include "ui/LenientNumber.h"
+#include "ui/TavCaptureTaskBarIcon.h"
+#include "ui/TavTransparentButton.h"
+
+wxDEFINE_EVENT(EVT_TAV_HOTKEY, wxKeyEvent);
+
+namespace {
+const char* const modeButtonNames[] = {"ID_BITMAPBUTTON_WINDOW", "ID_BITMAPBUTTON_REGION",
+                                       "ID_BITMAPBUTTON_SCROLLING", "ID_BITMAPBUTTON_FULLSCREEN"};
+const char* const filteredTexts[] = {
+    "ID_TEXTCTRL_REGION_FIXED_START_X", "ID_TEXTCTRL_REGION_FIXED_START_Y",
+    "ID_TEXTCTRL_REGION_FIXED_WIDTH", "ID_TEXTCTRL_REGION_FIXED_HEIGHT",
+    "ID_TEXTCTRL_PAGE_INTERVAL"};
+
+template <typename T>
+T* Find(const wxWindow* dialog, const char* name) {
+    return dynamic_cast<T*>(dialog->FindWindow(XRCID(name)));
+}
+
+// The named object of the archive, or null (with no error message) when absent.
+bool InArchive(const char* name) {
+    return wxXmlResource::Get()->GetResourceNode(name) != nullptr;
+}
+
+wxString Decimal(int value) {
+    return wxString::Format("%d", value);
+}
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog) EVT_CLOSE(TavCaptureDlg::OnClose) EVT_ICONIZE(
+    TavCaptureDlg::
+        OnIconize) EVT_IDLE(TavCaptureDlg::OnIdle) EVT_BUTTON(XRCID("ID_BITMAPBUTTON_ABOUT"),
+                                                              TavCaptureDlg::OnAbout)
+    EVT_BUTTON(XRCID("ID_BITMAPBUTTON_OPTIONS"), TavCaptureDlg::OnOptions) EVT_BUTTON(
+        XRCID("ID_BITMAPBUTTON_HELP"),
+        TavCaptureDlg::OnHelp) EVT_BUTTON(XRCID("ID_BITMAPBUTTON_SUPPORT"),
+                                          TavCaptureDlg::
+                                              OnSupport) EVT_BUTTON(XRCID("ID_BITMAPBUTTON_WINDOW"),
+                                                                    TavCaptureDlg::OnModeWindow)
+        EVT_BUTTON(XRCID("ID_BITMAPBUTTON_REGION"), TavCaptureDlg::OnModeRegion) EVT_BUTTON(
+            XRCID("ID_BITMAPBUTTON_SCROLLING"),
+            TavCaptureDlg::OnModeScrolling) EVT_BUTTON(XRCID("ID_BITMAPBUTTON_FULLSCREEN"),
+                                                       TavCaptureDlg::OnModeFullScreen)
+            EVT_BUTTON(XRCID("ID_BITMAPBUTTON_CAPTURE"), TavCaptureDlg::OnCapture) EVT_BUTTON(
+                XRCID("ID_BITMAPBUTTON_MORE_SETTINGS"),
+                TavCaptureDlg::OnMoreSettings) EVT_CHECKBOX(XRCID("ID_CHECKBOX_REGION_FIXED_START"),
+                                                            TavCaptureDlg::OnFixedStart)
+                EVT_CHECKBOX(XRCID("ID_CHECKBOX_REGION_FIXED_REGION"),
+                             TavCaptureDlg::
+                                 OnFixedRegion) EVT_TEXT(XRCID("ID_TEXTCTRL_REGION_FIXED_START_X"),
+                                                         TavCaptureDlg::OnDeferredChange)
+                    EVT_TEXT(XRCID("ID_TEXTCTRL_REGION_FIXED_START_Y"),
+                             TavCaptureDlg::
+                                 OnDeferredChange) EVT_TEXT(XRCID("ID_TEXTCTRL_REGION_FIXED_WIDTH"),
+                                                            TavCaptureDlg::OnDeferredChange)
+                        EVT_TEXT(XRCID("ID_TEXTCTRL_REGION_FIXED_HEIGHT"),
+                                 TavCaptureDlg::
+                                     OnDeferredChange) EVT_BUTTON(XRCID("ID_BUTTON_PICK_REGION"),
+                                                                  TavCaptureDlg::OnPickRegion)
+                            EVT_CHOICE(
+                                XRCID("ID_CHOICE_SAMPLE_WINDOW"),
+                                TavCaptureDlg::
+                                    OnDeferredChange) EVT_CHOICE(XRCID("ID_CHOICE_SAMPLE_SCALE"),
+                                                                 TavCaptureDlg::OnDeferredChange)
+                                EVT_CHECKBOX(
+                                    XRCID("ID_CHECKBOX_SCROLL_FROM_TOP"),
+                                    TavCaptureDlg::
+                                        OnDeferredChange) EVT_TEXT(XRCID("ID_TEXTCTRL_PAGE_"
+                                                                         "INTERVAL"),
+                                                                   TavCaptureDlg::OnDeferredChange)
+                                    EVT_CHECKBOX(
+                                        XRCID("ID_CHECKBOX_CURSOR"),
+                                        TavCaptureDlg::
+                                            OnCursor) EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_"
+                                                                         "CLIPBOARD"),
+                                                                   TavCaptureDlg::OnDeferredChange)
+                                        EVT_CHECKBOX(
+                                            XRCID("ID_CHECKBOX_TARGET_FILE"),
+                                            TavCaptureDlg::
+                                                OnDeferredChange) EVT_CHECKBOX(XRCID("ID_CHECKBOX_"
+                                                                                     "TARGET_"
+                                                                                     "PROGRAM"),
+                                                                               TavCaptureDlg::
+                                                                                   OnDeferredChange)
+                                            EVT_FILEPICKER_CHANGED(
+                                                XRCID("ID_FILEPICKERCTRL_TARGET_PROGRAM"),
+                                                TavCaptureDlg::OnTargetProgramPath)
+                                                EVT_CHECKBOX(
+                                                    XRCID("ID_CHECKBOX_EFFECT_STROKE"),
+                                                    TavCaptureDlg::
+                                                        OnStroke) EVT_CHOICE(XRCID("ID_CHOICE_"
+                                                                                   "EFFECT_STROKE_"
+                                                                                   "WIDTH"),
+                                                                             TavCaptureDlg::
+                                                                                 OnStrokeWidth)
+                                                    EVT_COLOURPICKER_CHANGED(
+                                                        XRCID("ID_COLOURPICKERCTRL_EFFECT_STROKE"),
+                                                        TavCaptureDlg::OnStrokeColour)
+                                                        EVT_CHECKBOX(
+                                                            XRCID("ID_CHECKBOX_EFFECT_EXTRAPIXELS"),
+                                                            TavCaptureDlg::OnExtraPixels)
+                                                            EVT_CHOICE(
+                                                                XRCID(
+                                                                    "ID_CHOICE_EFFECT_EXTRAPIXELS"),
+                                                                TavCaptureDlg::OnExtraPixelsWidth)
+                                                                EVT_COLOURPICKER_CHANGED(
+                                                                    XRCID("ID_COLOURPICKERCTRL_"
+                                                                          "BACKGROUND"),
+                                                                    TavCaptureDlg::
+                                                                        OnBackgroundColour)
+                                                                    wx__DECLARE_EVT1(
+                                                                        EVT_TAV_HOTKEY,
+                                                                        CaptureHotKeyId,
+                                                                        wxKeyEventHandler(
+                                                                            TavCaptureDlg::
+                                                                                OnHotKey))
+                                                                        wxEND_EVENT_TABLE()
+
+                                                                            TavCaptureDlg::
+                                                                                TavCaptureDlg() {
+    TavTransparentButtonXmlHandler::Register();
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    if (!wxXmlResource::Get()->LoadDialog(this, nullptr, "ID_TAVCAPTUREDLG")) {
+        wxLogError("Missing wxXmlResource::Get()->Load() in OnInit()?");
+        return;
+    }
+    loaded = true;
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
+
+    for (const char* name : filteredTexts) {
+        if (auto* text = Find<wxTextCtrl>(this, name))
+            text->SetValidator(wxTextValidator(wxFILTER_NUMERIC));
+    }
+    // A double click arrives at the button itself, not at the dialog.
+    for (const char* name : modeButtonNames)
+        Button(name)->Bind(wxEVT_LEFT_DCLICK, &TavCaptureDlg::OnModeButtonDoubleClick, this);
+
+    Button("ID_BITMAPBUTTON_WINDOW")->SetLabel("Window");
+    Button("ID_BITMAPBUTTON_REGION")->SetLabel("Region");
+    Button("ID_BITMAPBUTTON_SCROLLING")->SetLabel("Scrolling");
+    Button("ID_BITMAPBUTTON_FULLSCREEN")->SetLabel("FullScreen");
+    CaptureSettings& settings = Settings();
+    if (settings.mode >= Window && settings.mode <= FullScreen)
+        SelectMode(modeButtonNames[settings.mode]);
+
+    const std::pair<const char*, const char*> utilities[] = {
+        {"ID_BITMAPBUTTON_ABOUT", "About"},
+        {"ID_BITMAPBUTTON_HELP", "Help"},
+        {"ID_BITMAPBUTTON_OPTIONS", "Options"},
+        {"ID_BITMAPBUTTON_SUPPORT", "Support"}};
+    for (const auto& utility : utilities) Button(utility.first)->SetLabel(utility.second);
+    for (const auto& utility : utilities) Button(utility.first)->SetHighlighted(true);
+    Button("ID_BITMAPBUTTON_CAPTURE")->SetLabel("Capture");
+    Button("ID_BITMAPBUTTON_MORE_SETTINGS")->SetLabel("Common and Specific Mode Settings");
+    if (auto* panel = Find<wxPanel>(this, "ID_PANEL_SETTINGS")) panel->Hide();
+
+    SetControlsFromSettings();
+    settingsDirty = false;  // filling the texts raised their change events
+
+    GetSizer()->SetSizeHints(this);
+    Centre();
+
+    wxIconBundle icons;
+    for (const char* name : {"EXID_ICON_APP_16", "EXID_ICON_APP_32", "EXID_ICON_APP_48"}) {
+        if (InArchive(name)) icons.AddIcon(wxXmlResource::Get()->LoadIcon(name));
+    }
+    if (!icons.IsEmpty()) SetIcons(icons);
+
+    RegisterCaptureHotKey();
+    if (trayIcon) trayIcon->ShowTrayIcon();
+
+    CaptureController::Get().mainDialog = this;
+    pickRegionPending = capturePending = wasShown = iconizedForCapture = false;
+}
+
+TavCaptureDlg::~TavCaptureDlg() {
+    if (!loaded) return;
+    CaptureController::Get().mainDialog = nullptr;
+    UnregisterCaptureHotKey();
+}
+
+void TavCaptureDlg::SetControlsFromSettings() {
+    CaptureSettings& settings = Settings();
+    XRCCTRL(*this, "ID_CHECKBOX_REGION_FIXED_START", wxCheckBox)
+        ->SetValue(settings.regionFixedStartPoint);
+    XRCCTRL(*this, "ID_CHECKBOX_REGION_FIXED_REGION", wxCheckBox)
+        ->SetValue(settings.regionFixedRegion);
+    const std::pair<const char*, int> texts[] = {
+        {"ID_TEXTCTRL_REGION_FIXED_START_X", settings.regionFixedStartX},
+        {"ID_TEXTCTRL_REGION_FIXED_START_Y", settings.regionFixedStartY},
+        {"ID_TEXTCTRL_REGION_FIXED_WIDTH", settings.regionFixedWidth},
+        {"ID_TEXTCTRL_REGION_FIXED_HEIGHT", settings.regionFixedHeight}};
+    for (const auto& text : texts)
+        XRCCTRL(*this, text.first, wxTextCtrl)->SetValue(Decimal(text.second));
+    XRCCTRL(*this, "ID_TEXTCTRL_REGION_FIXED_START_X", wxTextCtrl)
+        ->Enable(settings.regionFixedStartPoint);
+    XRCCTRL(*this, "ID_TEXTCTRL_REGION_FIXED_START_Y", wxTextCtrl)
+        ->Enable(settings.regionFixedStartPoint);
+    XRCCTRL(*this, "ID_TEXTCTRL_REGION_FIXED_WIDTH", wxTextCtrl)
+        ->Enable(settings.regionFixedRegion);
+    XRCCTRL(*this, "ID_TEXTCTRL_REGION_FIXED_HEIGHT", wxTextCtrl)
+        ->Enable(settings.regionFixedRegion);
+    EnablePickButton(settings.regionFixedStartPoint || settings.regionFixedRegion);
+
+    const std::pair<const char*, int> samples[] = {
+        {"ID_CHOICE_SAMPLE_WINDOW", settings.sampleWindowSize},
+        {"ID_CHOICE_SAMPLE_SCALE", settings.sampleScaleSize}};
+    for (const auto& sample : samples) {
+        wxChoice* choice = XRCCTRL(*this, sample.first, wxChoice);
+        int item = choice->FindString(Decimal(sample.second), true);
+        if (item != wxNOT_FOUND) choice->SetSelection(item);
+    }
+
+    XRCCTRL(*this, "ID_CHECKBOX_SCROLL_FROM_TOP", wxCheckBox)->SetValue(settings.scrollFromTop);
+    XRCCTRL(*this, "ID_TEXTCTRL_PAGE_INTERVAL", wxTextCtrl)
+        ->SetValue(Decimal(settings.scrollInterval));
+    XRCCTRL(*this, "ID_CHECKBOX_CURSOR", wxCheckBox)->SetValue(settings.includeCursor);
+
+    NormalizeTargets(settings.targetType & File,
+                     (settings.targetType & Clipboard) || settings.targetType == 0,
+                     settings.targetType & Program);
+    XRCCTRL(*this, "ID_FILEPICKERCTRL_TARGET_PROGRAM", wxFilePickerCtrl)
+        ->SetPath(settings.targetProgram);
+
+    XRCCTRL(*this, "ID_CHECKBOX_EFFECT_STROKE", wxCheckBox)->SetValue(settings.strokeApply);
+    EnableStrokeControls(settings.strokeApply);
+    XRCCTRL(*this, "ID_CHOICE_EFFECT_STROKE_WIDTH", wxChoice)
+        ->SetSelection(settings.strokeWidth - 1);
+    XRCCTRL(*this, "ID_COLOURPICKERCTRL_EFFECT_STROKE", wxColourPickerCtrl)
+        ->SetColour(settings.strokeColor);
+
+    XRCCTRL(*this, "ID_CHECKBOX_EFFECT_EXTRAPIXELS", wxCheckBox)
+        ->SetValue(settings.extraWidthApply);
+    EnableExtraPixelsControls(settings.extraWidthApply);
+    XRCCTRL(*this, "ID_CHOICE_EFFECT_EXTRAPIXELS", wxChoice)->SetSelection(settings.extraWidth - 1);
+    XRCCTRL(*this, "ID_COLOURPICKERCTRL_BACKGROUND", wxColourPickerCtrl)
+        ->SetColour(settings.backgroundColor);
+}
+
+TavTransparentButton* TavCaptureDlg::Button(const char* name) const {
+    return Find<TavTransparentButton>(this, name);
+}
+
+int TavCaptureDlg::CaptureButtonId() {
+    return XRCID("ID_BITMAPBUTTON_CAPTURE");
+}
+
+int TavCaptureDlg::ModeButtonId(int mode) {
+    if (mode < Window || mode > FullScreen) return 0;
+    return XRCID(modeButtonNames[mode]);
+}
+
+void TavCaptureDlg::PostButtonClick(int buttonId) {
+    wxCommandEvent* click = new wxCommandEvent(wxEVT_BUTTON, buttonId);
+    click->SetEventObject(FindWindow(buttonId));
+    wxQueueEvent(this, click);
+}
+
+void TavCaptureDlg::SelectMode(const wxString& buttonName) {
+    TavTransparentButton* selected = Find<TavTransparentButton>(this, buttonName.c_str());
+    if (!selected || selected->IsHighlighted()) return;
+    for (const char* name : modeButtonNames) Button(name)->SetHighlighted(false);
+    selected->SetHighlighted(true);
+    int mode = Settings().mode;
+    auto* book = XRCCTRL(*this, "ID_CHOICEBOOK_PROFILES", wxChoicebook);
+    if (mode >= Window && mode <= FullScreen && static_cast<size_t>(mode) < book->GetPageCount())
+        book->ChangeSelection(mode);
+}
+
+void TavCaptureDlg::NormalizeTargets(bool file, bool clipboard, bool program) {
+    if (!file && !clipboard && !program) clipboard = true;
+    auto* clipboardBox = XRCCTRL(*this, "ID_CHECKBOX_TARGET_CLIPBOARD", wxCheckBox);
+    auto* fileBox = XRCCTRL(*this, "ID_CHECKBOX_TARGET_FILE", wxCheckBox);
+    auto* programBox = XRCCTRL(*this, "ID_CHECKBOX_TARGET_PROGRAM", wxCheckBox);
+    if (clipboard) clipboardBox->SetValue(true);
+    if (file) fileBox->SetValue(true);
+    if (program) programBox->SetValue(true);
+    if (!file) {
+        // The program target writes the file anyway: say so with the third state.
+        if (program && fileBox->Is3State())
+            fileBox->Set3StateValue(wxCHK_UNDETERMINED);
+        else
+            fileBox->SetValue(false);
+    }
+    XRCCTRL(*this, "ID_FILEPICKERCTRL_TARGET_PROGRAM", wxFilePickerCtrl)->Enable(program);
+}
+
+void TavCaptureDlg::TransferControlsToSettings() {
+    CaptureSettings& settings = Settings();
+    auto checked = [this](const char* name) {
+        return XRCCTRL(*this, name, wxCheckBox)->GetValue();
+    };
+    auto number = [this](const char* name) {
+        return LenientNumber(XRCCTRL(*this, name, wxTextCtrl)->GetValue());
+    };
+    auto chosen = [this](const char* name) {
+        return LenientNumber(XRCCTRL(*this, name, wxChoice)->GetStringSelection());
+    };
+    settings.regionFixedStartPoint = checked("ID_CHECKBOX_REGION_FIXED_START");
+    settings.regionFixedRegion = checked("ID_CHECKBOX_REGION_FIXED_REGION");
+    settings.regionFixedStartX = number("ID_TEXTCTRL_REGION_FIXED_START_X");
+    settings.regionFixedStartY = number("ID_TEXTCTRL_REGION_FIXED_START_Y");
+    settings.regionFixedWidth = number("ID_TEXTCTRL_REGION_FIXED_WIDTH");
+    settings.regionFixedHeight = number("ID_TEXTCTRL_REGION_FIXED_HEIGHT");
+    settings.sampleWindowSize = chosen("ID_CHOICE_SAMPLE_WINDOW");
+    settings.sampleScaleSize = chosen("ID_CHOICE_SAMPLE_SCALE");
+    settings.scrollFromTop = checked("ID_CHECKBOX_SCROLL_FROM_TOP");
+    int interval = number("ID_TEXTCTRL_PAGE_INTERVAL");
+    settings.scrollInterval = interval < 1 ? 200 : interval;
+
+    auto* fileBox = XRCCTRL(*this, "ID_CHECKBOX_TARGET_FILE", wxCheckBox);
+    auto fileChecked = [fileBox] { return fileBox->Get3StateValue() == wxCHK_CHECKED; };
+    NormalizeTargets(fileChecked(), checked("ID_CHECKBOX_TARGET_CLIPBOARD"),
+                     checked("ID_CHECKBOX_TARGET_PROGRAM"));
+    settings.SetTarget(Clipboard, checked("ID_CHECKBOX_TARGET_CLIPBOARD"));
+    settings.SetTarget(File, fileChecked());
+    settings.SetTarget(Program, checked("ID_CHECKBOX_TARGET_PROGRAM"));
+}
+
+void TavCaptureDlg::EnableStrokeControls(bool on) {
+    for (const char* name :
+         {"wxID_STATIC_EFFECT_STROKE_WIDTH", "ID_CHOICE_EFFECT_STROKE_WIDTH",
+          "wxID_STATIC_EFFECT_STROKE_COLOR", "ID_COLOURPICKERCTRL_EFFECT_STROKE"})
+        FindWindow(XRCID(name))->Enable(on);
+}
+
+void TavCaptureDlg::EnableExtraPixelsControls(bool on) {
+    for (const char* name : {"wxID_STATIC_EFFECT_EXTRAPIXELS", "ID_CHOICE_EFFECT_EXTRAPIXELS"})
+        FindWindow(XRCID(name))->Enable(on);
+}
+
+void TavCaptureDlg::EnablePickButton(bool on) {
+    // The pick needs the selection overlay on the frozen screen.
+    XRCCTRL(*this, "ID_BUTTON_PICK_REGION", wxButton)->Enable(on && pickRegionAvailable);
+}
+
+void TavCaptureDlg::ToggleSettingsPanel() {
+    auto* panel = Find<wxPanel>(this, "ID_PANEL_SETTINGS");
+    TavTransparentButton* button = Button("ID_BITMAPBUTTON_MORE_SETTINGS");
+    if (!panel || !button) return;
+    const bool showNow = !panel->IsShown();
+    const char* const showSet[] = {"EXID_BITMAP_MORE_SETTINGS_SHOW_NORMAL",
+                                   "EXID_BITMAP_MORE_SETTINGS_SHOW_HOVER",
+                                   "EXID_BITMAP_MORE_SETTINGS_SHOW_SELECTED"};
+    const char* const hideSet[] = {"EXID_BITMAP_MORE_SETTINGS_HIDE_NORMAL",
+                                   "EXID_BITMAP_MORE_SETTINGS_HIDE_HOVER",
+                                   "EXID_BITMAP_MORE_SETTINGS_HIDE_SELECTED"};
+    const char* const* names = showNow ? hideSet : showSet;
+    wxBitmapBundle bitmaps[3];
+    for (int i = 0; i < 3; ++i) {
+        if (InArchive(names[i])) bitmaps[i] = LoadBundle(names[i]);
+    }
+    panel->Show(showNow);
+    if (bitmaps[0].IsOk()) button->SetBitmapLabel(bitmaps[0]);
+    if (bitmaps[1].IsOk()) button->SetBitmapCurrent(bitmaps[1]);
+    if (bitmaps[2].IsOk()) button->SetBitmapPressed(bitmaps[2]);
+    button->Refresh();
+    GetSizer()->SetSizeHints(this);
+}
+
+wxBitmapBundle TavCaptureDlg::LoadBundle(const char* name) {
+    // The 2x image beside the normal one keeps the button sharp on scaled screens.
+    wxBitmap normal = wxXmlResource::Get()->LoadBitmap(name);
+    wxString twice = wxString(name) + "_2X";
+    if (normal.IsOk() && InArchive(twice.c_str())) {
+        wxBitmap large = wxXmlResource::Get()->LoadBitmap(twice);
+        if (large.IsOk()) return wxBitmapBundle::FromBitmaps(normal, large);
+    }
+    return wxBitmapBundle(normal);
+}
+
+// --- event handlers --------------------------------------------------------------------
+
+void TavCaptureDlg::OnAbout(wxCommandEvent&) {
+    // The About dialog is not part of this build yet; the button stays disabled.
+}
+
+void TavCaptureDlg::OnOptions(wxCommandEvent&) {
+    // The settings dialog is not part of this build yet; the button stays disabled.
+}
+
+void TavCaptureDlg::OnHelp(wxCommandEvent&) {
+    wxLaunchDefaultBrowser(SiteAddress() + "help/category/1/screen-capture.html");
+}
+
+void TavCaptureDlg::OnSupport(wxCommandEvent&) {
+    wxLaunchDefaultBrowser(SiteAddress() + "ticket/open.php");
+}
+
+void TavCaptureDlg::OnModeWindow(wxCommandEvent&) {
+    Settings().mode = Window;
+    SelectMode("ID_BITMAPBUTTON_WINDOW");
+}
+
+void TavCaptureDlg::OnModeRegion(wxCommandEvent&) {
+    Settings().mode = Region;
+    SelectMode("ID_BITMAPBUTTON_REGION");
+}
+
+void TavCaptureDlg::OnModeScrolling(wxCommandEvent&) {
+    Settings().mode = Scrolling;
+    SelectMode("ID_BITMAPBUTTON_SCROLLING");
+}
+
+void TavCaptureDlg::OnModeFullScreen(wxCommandEvent&) {
+    Settings().mode = FullScreen;
+    SelectMode("ID_BITMAPBUTTON_FULLSCREEN");
+}
+
+void TavCaptureDlg::OnCapture(wxCommandEvent&) {
+    StartCapture();
+}
+
+void TavCaptureDlg::OnHotKey(wxKeyEvent&) {
+    StartCapture();
+}
+
+void TavCaptureDlg::OnModeButtonDoubleClick(wxMouseEvent& event) {
+    event.Skip();  // the button still sees its second press
+    StartCapture();
+}
+
+void TavCaptureDlg::OnMoreSettings(wxCommandEvent&) {
+    ToggleSettingsPanel();
+}
+
+void TavCaptureDlg::OnFixedStart(wxCommandEvent& event) {
+    settingsDirty = true;
+    bool on = event.IsChecked();
+    XRCCTRL(*this, "ID_TEXTCTRL_REGION_FIXED_START_X", wxTextCtrl)->Enable(on);
+    XRCCTRL(*this, "ID_TEXTCTRL_REGION_FIXED_START_Y", wxTextCtrl)->Enable(on);
+    EnablePickButton(on ||
+                     XRCCTRL(*this, "ID_CHECKBOX_REGION_FIXED_REGION", wxCheckBox)->GetValue());
+}
+
+void TavCaptureDlg::OnFixedRegion(wxCommandEvent& event) {
+    settingsDirty = true;
+    bool on = event.IsChecked();
+    XRCCTRL(*this, "ID_TEXTCTRL_REGION_FIXED_WIDTH", wxTextCtrl)->Enable(on);
+    XRCCTRL(*this, "ID_TEXTCTRL_REGION_FIXED_HEIGHT", wxTextCtrl)->Enable(on);
+    EnablePickButton(on ||
+                     XRCCTRL(*this, "ID_CHECKBOX_REGION_FIXED_START", wxCheckBox)->GetValue());
+}
+
+void TavCaptureDlg::OnDeferredChange(wxCommandEvent&) {
+    settingsDirty = true;
+}
+
+void TavCaptureDlg::OnPickRegion(wxCommandEvent&) {
+    if (!pickRegionAvailable) return;
+    Iconize(true);
+    pickRegionPending = true;
+}
+
+void TavCaptureDlg::OnCursor(wxCommandEvent& event) {
+    Settings().includeCursor = event.IsChecked();
+}
+
+void TavCaptureDlg::OnTargetProgramPath(wxFileDirPickerEvent& event) {
+    Settings().targetProgram = event.GetPath();
+}
+
+void TavCaptureDlg::OnStroke(wxCommandEvent& event) {
+    Settings().strokeApply = event.IsChecked();
+    EnableStrokeControls(event.IsChecked());
+}
+
+void TavCaptureDlg::OnStrokeWidth(wxCommandEvent& event) {
+    Settings().strokeWidth = event.GetSelection() + 1;
+}
+
+void TavCaptureDlg::OnStrokeColour(wxColourPickerEvent& event) {
+    Settings().strokeColor = event.GetColour();
+}
+
+void TavCaptureDlg::OnExtraPixels(wxCommandEvent& event) {
+    Settings().extraWidthApply = event.IsChecked();
+    EnableExtraPixelsControls(event.IsChecked());
+}
+
+void TavCaptureDlg::OnExtraPixelsWidth(wxCommandEvent& event) {
+    Settings().extraWidth = event.GetSelection() + 1;
+}
+
+void TavCaptureDlg::OnBackgroundColour(wxColourPickerEvent& event) {
+    Settings().backgroundColor = event.GetColour();
+}

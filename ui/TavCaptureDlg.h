@@ -1,0 +1,127 @@
+// The main dialog: capture modes, the Capture button, utility buttons and the
+// fold-out settings panel. Its modal run is the life of the program.
+#pragma once
+
+#include <wx/bmpbndl.h>
+#include <wx/dialog.h>
+#include <wx/event.h>
+
+class TavTransparentButton;
+class wxColourPickerEvent;
+class wxFileDirPickerEvent;
+
+// Id of the global hot key towards the platform, and of the hot-key event the
+// dialog receives for every press.
+constexpr int CaptureHotKeyId = 1234;
+
+// The hot-key event (the toolkit has none on this platform): a key event whose id
+// is CaptureHotKeyId, queued to the main dialog for each press of the hot key.
+wxDECLARE_EVENT(EVT_TAV_HOTKEY, wxKeyEvent);
+
+class TavCaptureDlg : public wxDialog {
+public:
+    // Loads "ID_TAVCAPTUREDLG" (no parent), fills the controls from the settings,
+    // registers the hot key, shows the tray icon and registers itself in the
+    // capture controller. A missing layout is logged; IsOk() is then false.
+    TavCaptureDlg();
+    ~TavCaptureDlg() override;
+
+    // False when the layout could not be loaded.
+    bool IsOk() const { return loaded; }
+
+    // Button ids. The tray menu's capture and mode items carry the same XRC names,
+    // so their ids are these.
+    static int CaptureButtonId();
+    static int ModeButtonId(int mode);  // 0 for a value outside Window..FullScreen
+
+    // Queues a click of the button with this id, handled later exactly like a
+    // click on the button itself (the tray menu forwards its commands so).
+    void PostButtonClick(int buttonId);
+
+    // Requests a capture in the current mode; dropped while a capture runs.
+    void StartCapture();
+    // Lets the user pick the fixed start point or region on a frozen screen.
+    void PickRegion();
+
+    // Makes the current mode visible: highlight of the named mode button and the
+    // choicebook page.
+    void SelectMode(const wxString& buttonName);
+    // Copies every deferred control into the settings.
+    void TransferControlsToSettings();
+    // Brings the three target boxes and the program picker into a consistent state.
+    void NormalizeTargets(bool file, bool clipboard, bool program);
+    void EnableStrokeControls(bool on);
+    void EnableExtraPixelsControls(bool on);
+    // Shows or hides the settings panel and refits the dialog.
+    void ToggleSettingsPanel();
+
+    // Grabs the hot key of the settings; shows the failure message when refused.
+    bool RegisterCaptureHotKey();
+    void UnregisterCaptureHotKey();
+
+    // Shows or hides the window itself, leaving the modal run going (the
+    // dialog's own Show(false) would end it). IsShown() follows.
+    void ShowWindowOnly(bool show);
+    // Open the main dialog (tray icon, second start): show the window, restore it
+    // from the iconized state and raise it.
+    void BringToFront();
+    // What the capture controller does after a capture: show the window when it
+    // was shown before, then restore it when the capture iconized it.
+    void ReturnFromCapture(bool restoreAfter, bool showAfter);
+    // Ends the modal run (and so the program), also while the window is hidden.
+    void EndProgram();
+
+    // Waits until the window system has really taken the window (with its frame)
+    // off the screen, up to timeoutMs. False on time-out.
+    bool WaitUntilOffScreen(int timeoutMs);
+
+    // A deferred control changed; the next idle event copies them all.
+    bool settingsDirty = false;
+    bool pickRegionPending = false;
+    bool capturePending = false;
+    bool wasShown = false;
+    bool iconizedForCapture = false;
+
+private:
+    void OnClose(wxCloseEvent& event);
+    void OnIconize(wxIconizeEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnOptions(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnSupport(wxCommandEvent& event);
+    void OnModeWindow(wxCommandEvent& event);
+    void OnModeRegion(wxCommandEvent& event);
+    void OnModeScrolling(wxCommandEvent& event);
+    void OnModeFullScreen(wxCommandEvent& event);
+    void OnCapture(wxCommandEvent& event);
+    void OnMoreSettings(wxCommandEvent& event);
+    void OnFixedStart(wxCommandEvent& event);
+    void OnFixedRegion(wxCommandEvent& event);
+    void OnDeferredChange(wxCommandEvent& event);
+    void OnPickRegion(wxCommandEvent& event);
+    void OnCursor(wxCommandEvent& event);
+    void OnTargetProgramPath(wxFileDirPickerEvent& event);
+    void OnStroke(wxCommandEvent& event);
+    void OnStrokeWidth(wxCommandEvent& event);
+    void OnStrokeColour(wxColourPickerEvent& event);
+    void OnExtraPixels(wxCommandEvent& event);
+    void OnExtraPixelsWidth(wxCommandEvent& event);
+    void OnBackgroundColour(wxColourPickerEvent& event);
+    void OnHotKey(wxKeyEvent& event);
+    void OnModeButtonDoubleClick(wxMouseEvent& event);
+
+    TavTransparentButton* Button(const char* name) const;
+    void SetControlsFromSettings();
+    void EnablePickButton(bool on);
+    static wxBitmapBundle LoadBundle(const char* name);
+
+    // The region pick runs on the selection overlay, which this build lacks yet:
+    // until then the Pick button stays disabled.
+    static constexpr bool pickRegionAvailable = false;
+
+    bool loaded = false;
+    bool firstIdleDone = false;
+
+    wxDECLARE_EVENT_TABLE();
+};

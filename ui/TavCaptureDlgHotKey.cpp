@@ -1,0 +1,28 @@
+// The main dialog's global hot key: registration and its refusal message.
+#include <wx/msgdlg.h>
+
+#include "app/CaptureSettings.h"
+#include "platform/Platform.h"
+#include "ui/TavCaptureDlg.h"
+
+bool TavCaptureDlg::RegisterCaptureHotKey() {
+    CaptureSettings& settings = Settings();
+    bool registered = platform::Get().RegisterHotKey(
+        CaptureHotKeyId, settings.hotKeyModifier, settings.HotKeyCode(), [this] {
+            // Queued, not handled inside the platform's event filter.
+            auto* press = new wxKeyEvent(EVT_TAV_HOTKEY);
+            press->SetId(CaptureHotKeyId);
+            press->SetEventObject(this);
+            wxQueueEvent(this, press);
+        });
+    if (!registered) {
+        wxMessageBox(
+            "Failed to register system hotkey, please goto Settings -> System to change it.",
+            "Message", wxOK | wxICON_ERROR);
+    }
+    return registered;
+}
+
+void TavCaptureDlg::UnregisterCaptureHotKey() {
+    platform::Get().UnregisterHotKey(CaptureHotKeyId);
+}

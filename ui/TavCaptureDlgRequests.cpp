@@ -1,0 +1,103 @@
+// The main dialog's capture requests and window states: hiding before a capture,
+// the work from idle processing, close to tray, iconizing and the hidden start.
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include "app/CaptureSettings.h"
+#include "capture/CaptureController.h"
+#include "platform/Platform.h"
+#include "ui/TavCaptureDlg.h"
+#include "ui/TavCaptureTaskBarIcon.h"
+
+namespace {
+// How long to wait for the window manager to take the dialog off the screen. Past
+// it the capture goes on: a hung window manager must not hang the program.
+constexpr int offScreenTimeoutMs = 3000;
+// Time for the windows the dialog uncovered to repaint themselves.
+constexpr int settleMs = 100;
+}  // namespace
+
+void TavCaptureDlg::StartCapture() {
+    if (CaptureController::Get().busy) return;
+    capturePending = true;
+    if (trayIcon) trayIcon->RemoveIcon();
+    wasShown = IsShown();
+    iconizedForCapture = false;
+    if (IsShown() && !IsIconized()) {
+        iconizedForCapture = true;
+        Iconize(true);
+    }
+    if (IsShown() && !iconizedForCapture) ShowWindowOnly(false);
+    // The capture starts once the dialog is really off the screen (idle processing
+    // waits for the window manager), instead of after a fixed pause.
+    wxWakeUpIdle();
+}
+
+void TavCaptureDlg::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (settingsDirty) {
+        TransferControlsToSettings();
+        settingsDirty = false;
+    }
+    if (capturePending) {
+        capturePending = false;
+        if (wasShown) WaitUntilOffScreen(offScreenTimeoutMs);
+        wxMilliSleep(settleMs);
+        CaptureController::Get().Capture(this, iconizedForCapture, wasShown);
+    } else if (pickRegionPending) {
+        pickRegionPending = false;
+        if (WaitUntilOffScreen(offScreenTimeoutMs)) wxMilliSleep(settleMs);
+        PickRegion();
+        Iconize(false);
+    }
+    if (!firstIdleDone) {
+        firstIdleDone = true;
+        if (wxTheApp && wxTheApp->argc > 1 && wxTheApp->argv[1] == "/h") ShowWindowOnly(false);
+    }
+}
+
+void TavCaptureDlg::PickRegion() {
+    // Needs the selection overlay, which this build lacks: the Pick button that
+    // leads here stays disabled (pickRegionAvailable).
+}
+
+void TavCaptureDlg::OnClose(wxCloseEvent& event) {
+    // A close that cannot be refused (the session ends) ends the program, so the
+    // settings are written.
+    if (Settings().closeToTray && event.CanVeto()) {
+        Iconize(true);
+        ShowWindowOnly(false);
+        return;
+    }
+    event.Skip();
+}
+
+void TavCaptureDlg::OnIconize(wxIconizeEvent& event) {
+    event.Skip();
+    if (capturePending) ShowWindowOnly(false);
+}
+
+void TavCaptureDlg::ShowWindowOnly(bool show) {
+    // The dialog's own Show(false) ends its modal run, the life of the program; the
+    // top-level window's show and hide map and unmap the window only.
+    wxTopLevelWindow::Show(show);
+}
+
+void TavCaptureDlg::BringToFront() {
+    if (!IsShown()) ShowWindowOnly(true);
+    if (IsIconized()) Iconize(false);
+    Raise();
+}
+
+void TavCaptureDlg::ReturnFromCapture(bool restoreAfter, bool showAfter) {
+    if (showAfter) ShowWindowOnly(true);
+    if (restoreAfter) Iconize(false);
+}
+
+void TavCaptureDlg::EndProgram() {
+    if (IsModal()) EndModal(0);
+}
+
+bool TavCaptureDlg::WaitUntilOffScreen(int timeoutMs) {
+    return platform::Get().WaitWindowOffScreen(this, timeoutMs);
+}

@@ -1,0 +1,163 @@
+// The self-painting bitmap button and the archive handler that creates it.
+#include "ui/TavTransparentButton.h"
+
+#include <wx/dc.h>
+#include <wx/log.h>
+#include <wx/xml/xml.h>
+
+#include "platform/Platform.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(TavTransparentButton, wxBitmapButton);
+
+wxBEGIN_EVENT_TABLE(TavTransparentButton, wxBitmapButton)
+    EVT_ERASE_BACKGROUND(TavTransparentButton::OnEraseBackground) wxEND_EVENT_TABLE()
+
+        TavTransparentButton::TavTransparentButton() = default;
+
+TavTransparentButton::TavTransparentButton(wxWindow* parent, wxWindowID id,
+                                           const wxBitmapBundle& bitmap, const wxPoint& pos,
+                                           const wxSize& size, long style,
+                                           const wxValidator& validator, const wxString& name) {
+    Create(parent, id, bitmap, pos, size, style, validator, name);
+}
+
+TavTransparentButton::~TavTransparentButton() = default;
+
+bool TavTransparentButton::Create(wxWindow* parent, wxWindowID id, const wxBitmapBundle& bitmap,
+                                  const wxPoint& pos, const wxSize& size, long style,
+                                  const wxValidator& validator, const wxString& name) {
+    if (!wxBitmapButton::Create(parent, id, bitmap, pos, size, style, validator, name))
+        return false;
+    RoutePaint();
+    return true;
+}
+
+void TavTransparentButton::RoutePaint() {
+    // The native button has no owner-draw callback: the platform hands each of its
+    // paints to us instead.
+    platform::Get().TakeOverPainting(
+        this, [this](wxDC& dc, int state) { return DrawButton(dc, GetClientSize(), state); });
+}
+
+void TavTransparentButton::SetHighlighted(bool value) {
+    if (value == highlighted) return;
+    highlighted = value;
+    Refresh(true);
+}
+
+void TavTransparentButton::OnEraseBackground(wxEraseEvent&) {
+    // Nothing: the paint covers the whole button, so no flicker.
+}
+
+bool TavTransparentButton::DrawButton(wxDC& dc, const wxSize& size, int state) {
+    wxBitmap bitmap;
+    auto pick = [&bitmap](const wxBitmap& candidate) {
+        if (!bitmap.IsOk() && candidate.IsOk()) bitmap = candidate;
+    };
+    if (state & Pressed) pick(GetBitmapPressed());
+    if (state & Hovered) pick(GetBitmapCurrent());
+    if (state & Focused) pick(GetBitmapFocus());
+    if (state & Disabled) pick(GetBitmapDisabled());
+    pick(GetBitmapLabel());
+    if (!bitmap.IsOk()) return false;
+
+    const int width = size.x, height = size.y;
+    // Background: the parent's colour makes the button look transparent.
+    if ((GetWindowStyleFlag() & wxBORDER_MASK) == wxBORDER_NONE)
+        dc.SetPen(*wxTRANSPARENT_PEN);
+    else
+        dc.SetPen(*wxBLACK_PEN);
+    wxColour fill =
+        !highlighted && GetParent() ? GetParent()->GetBackgroundColour() : GetBackgroundColour();
+    dc.SetBrush(wxBrush(fill));
+    dc.DrawRectangle(0, 0, width, height);
+    dc.SetPen(wxNullPen);
+    dc.SetBrush(wxNullBrush);
+
+    const wxSize bitmapSize = bitmap.GetLogicalSize();
+    const int bw = bitmapSize.x, bh = bitmapSize.y;
+    const wxString label = GetLabel();
+    wxCoord tw = 0, th = 0;
+    if (!label.empty()) {
+        dc.SetFont(GetFont());
+        dc.GetTextExtent(label, &tw, &th);
+    }
+
+    const long style = GetWindowStyleFlag();
+    int bx, tx, by, ty;
+    if (style & wxBU_LEFT) {
+        bx = 2;
+        tx = bx + bw + 5;
+    } else if (style & wxBU_RIGHT) {
+        bx = width - bw - 2;
+        tx = bx - tw - 4;
+    } else {
+        bx = (width - bw) / 2;
+        tx = (width - tw) / 2;
+    }
+    if (style & wxBU_TOP) {
+        by = 2;
+        ty = by + bh + 2;
+    } else if (style & wxBU_BOTTOM) {
+        by = height - bh - 2;
+        ty = by - th - 2;
+    } else {
+        by = (height - bh) / 2;
+        ty = (height - th) / 2;
+    }
+
+    dc.DrawBitmap(bitmap, bx, by, true);
+    if (!label.empty()) {
+        dc.SetTextForeground(highlighted ? GetForegroundColour() : *wxBLACK);
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        dc.DrawText(label, tx, ty);
+        dc.SetFont(wxNullFont);
+    }
+    return true;
+}
+
+// --- archive handler ------------------------------------------------------------------
+
+wxIMPLEMENT_DYNAMIC_CLASS(TavTransparentButtonXmlHandler, wxXmlResourceHandler);
+
+TavTransparentButtonXmlHandler::TavTransparentButtonXmlHandler() {
+    XRC_ADD_STYLE(wxBU_AUTODRAW);
+    XRC_ADD_STYLE(wxBU_LEFT);
+    XRC_ADD_STYLE(wxBU_RIGHT);
+    XRC_ADD_STYLE(wxBU_TOP);
+    XRC_ADD_STYLE(wxBU_BOTTOM);
+    XRC_ADD_STYLE(wxBU_EXACTFIT);
+    XRC_ADD_STYLE(wxBU_NOTEXT);
+    AddWindowStyles();
+}
+
+void TavTransparentButtonXmlHandler::Register() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    // Ahead of the stock bitmap-button handler, which would create the button
+    // without routing its paints to it.
+    wxXmlResource::Get()->InsertHandler(new TavTransparentButtonXmlHandler);
+}
+
+bool TavTransparentButtonXmlHandler::CanHandle(wxXmlNode* node) {
+    return IsOfClass(node, "TavTransparentButton") ||
+           (IsOfClass(node, "wxBitmapButton") &&
+            node->GetAttribute("subclass") == "TavTransparentButton");
+}
+
+wxObject* TavTransparentButtonXmlHandler::DoCreateResource() {
+    auto* button = wxDynamicCast(m_instance, TavTransparentButton);
+    if (!button) button = new TavTransparentButton;
+    button->Create(m_parentAsWindow, GetID(), GetBitmapBundle("bitmap", wxART_BUTTON),
+                   GetPosition(), GetSize(), GetStyle("style", wxBU_AUTODRAW), wxDefaultValidator,
+                   GetName());
+    if (GetBool("default")) button->SetDefault();
+    SetupWindow(button);
+    if (HasParam("selected")) button->SetBitmapPressed(GetBitmapBundle("selected"));
+    if (HasParam("focus")) button->SetBitmapFocus(GetBitmapBundle("focus"));
+    if (HasParam("disabled")) button->SetBitmapDisabled(GetBitmapBundle("disabled"));
+    if (HasParam("hover")) button->SetBitmapCurrent(GetBitmapBundle("hover"));
+    if (HasParam("label")) button->SetLabel(GetText("label"));
+    return button;
+}
