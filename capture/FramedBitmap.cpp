@@ -81,6 +81,23 @@ void VerticalLine(Picture& picture, int x, int y1, int y2, int width, const wxCo
 
 }  // namespace
 
+wxRect FrameStrokeRect(const wxSize& content, const FrameStyle& style) {
+    const int ew = style.extraWidthApply ? std::max(style.extraWidth, 0) : 0;
+    const int sw = style.strokeApply ? std::max(style.strokeWidth, 0) : 0;
+    wxRect s(0, 0, content.x, content.y);
+    if (style.strokeApply) {
+        s.x += sw / 2;
+        s.y += sw / 2;
+        s.width += sw + 1;
+        s.height += sw + 1;
+    }
+    if (style.extraWidthApply) {
+        s.width += 2 * ew;
+        s.height += 2 * ew;
+    }
+    return s;
+}
+
 bool CreateFramedBitmap(Picture& out, const wxRect& content, const FrameStyle& style) {
     out = Picture();
     const int ew = style.extraWidthApply ? std::max(style.extraWidth, 0) : 0;
@@ -91,18 +108,7 @@ bool CreateFramedBitmap(Picture& out, const wxRect& content, const FrameStyle& s
     if (!PictureSizeAllowed(width, height)) return false;
     if (!out.Create(static_cast<int>(width), static_cast<int>(height), false)) return false;
 
-    // The stroke rectangle S: the outline is centred on its edges.
-    wxRect s(0, 0, content.width, content.height);
-    if (sw > 0) {
-        s.x += sw / 2;
-        s.y += sw / 2;
-        s.width += sw + 1;
-        s.height += sw + 1;
-    }
-    if (ew > 0) {
-        s.width += 2 * ew;
-        s.height += 2 * ew;
-    }
+    const wxRect s = FrameStrokeRect(content.GetSize(), style);
 
     // Everything the stroke does not cover is background, the outside of S included.
     Fill(out, wxRect(out.GetSize()), style.backgroundColor);

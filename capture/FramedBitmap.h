@@ -31,6 +31,10 @@ wxString PictureTooLargeMessage(long long width, long long height);
 // Tells the user (a message box; the log without a GUI) that a picture is too large.
 void ReportPictureTooLarge(long long width, long long height);
 
+// The stroke rectangle S for content of `content` pixels: the stroke's outline is centred
+// on its edges, and lines carry it out to the picture's edges.
+wxRect FrameStrokeRect(const wxSize& content, const FrameStyle& style);
+
 // Replaces `out` with a (w + 2m) x (h + 2m) picture for content of content's size, filled
 // with the background colour and framed by the stroke; the content belongs at (m, m).
 // False (and `out` left empty) when the picture would be too large or cannot be allocated.

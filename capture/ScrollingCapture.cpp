@@ -1,28 +1,309 @@
-// Scrolling capture: picks the scroll-message or the hook-driven method and measures lines.
+// Scrolling capture: the scroll-message method, the hook-driven method, line measuring.
+#include "capture/ScrollingCapture.h"
+
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
 #include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
+#include "capture/FramedBitmap.h"
+#include "capture/PageStitcher.h"
 #include "capture/WindowNode.h"
+#include "capture/hook/CapMSG.h"
 
-// Not working yet: every scrolling capture reports failure, so the caller shows its
-// failure message instead of delivering a wrong picture.
+#if defined(_WIN32)
+const char* const scrollHookLibraryName = "CapMSG.dll";
+#elif defined(__APPLE__)
+const char* const scrollHookLibraryName = "CapMSG.dylib";
+#else
+const char* const scrollHookLibraryName = "CapMSG.so";
+#endif
+
+namespace {
+
+using platform::Platform;
+using Command = Platform::ScrollCommand;
+
+bool AskTallCapture() {
+    return wxMessageBox(
+               "Warning: the height of captured scroll window is greater than 10,000 "
+               "pixels,\ncontinue to capture it?",
+               "Message", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, nullptr) == wxYES;
+}
+
+TallCaptureQuestion& TallQuestion() {
+    static TallCaptureQuestion question = AskTallCapture;
+    return question;
+}
+
+// The client area's corner on the screen.
+wxPoint ClientOrigin(const WindowNode& node) {
+    return node.windowOrigin + node.clientRect.GetPosition();
+}
+
+// The part of the client area that is on screen inside the node's rectangle, relative
+// to the window's corner (the page area of both methods).
+wxRect PageArea(const WindowNode& node) {
+    wxRect area(node.rect.GetPosition() - node.windowOrigin, node.rect.GetSize());
+    return area.Intersect(node.clientRect);
+}
+
+// Copies `page` into `out` at `at`, dropping whatever falls outside `clip`.
+void CopyInto(Picture& out, const Picture& page, wxPoint at, const wxRect& clip) {
+    const wxRect target = wxRect(at, page.GetSize()).Intersect(clip);
+    if (target.IsEmpty()) return;
+    const long long outStride = out.GetWidth() * 3LL;
+    const long long pageStride = page.GetWidth() * 3LL;
+    for (int y = 0; y < target.height; ++y)
+        std::memcpy(out.GetData() + (target.y + y) * outStride + target.x * 3LL,
+                    page.GetData() + (target.y - at.y + y) * pageStride + (target.x - at.x) * 3LL,
+                    target.width * 3LL);
+}
+
+struct HookEntries {
+    CapEntry hook = nullptr, setWindow = nullptr, startWatch = nullptr, keySent = nullptr,
+             nextRect = nullptr;
+
+    bool Resolve(Platform::Library& library) {
+        hook = reinterpret_cast<CapEntry>(library.Resolve(CAP_HOOK_PROC));
+        setWindow = reinterpret_cast<CapEntry>(library.Resolve(CAP_SET_WINDOW));
+        startWatch = reinterpret_cast<CapEntry>(library.Resolve(CAP_START_WATCH));
+        keySent = reinterpret_cast<CapEntry>(library.Resolve(CAP_KEY_SENT));
+        nextRect = reinterpret_cast<CapEntry>(library.Resolve(CAP_NEXT_RECT));
+        return hook && setWindow && startWatch && keySent && nextRect;
+    }
+};
+
+}  // namespace
+
+TallCaptureQuestion SetTallCaptureQuestion(TallCaptureQuestion question) {
+    TallCaptureQuestion previous = std::move(TallQuestion());
+    TallQuestion() = question ? std::move(question) : TallCaptureQuestion(AskTallCapture);
+    return previous;
+}
+
+bool FrameInPlace(Picture& picture, const FrameStyle& style) {
+    const int m = style.Margin();
+    if (m == 0) return true;
+    const int width = picture.GetWidth() - 2 * m;
+    const int height = picture.GetHeight() - 2 * m;
+    if (width <= 0 || height <= 0) return false;
+    // The frame of a short picture of the same width: its top and bottom bands are the
+    // frame's, and every content row away from the ends has the same side bands.
+    const int shortHeight = std::min(height, 2 * m + 3);
+    Picture frame;
+    if (!CreateFramedBitmap(frame, wxRect(0, 0, width, shortHeight), style)) return false;
+    const long long stride = picture.GetWidth() * 3LL;
+    unsigned char* out = picture.GetData();
+    const unsigned char* in = frame.GetData();
+    auto copyRow = [&](int to, int from) {
+        std::memcpy(out + to * stride, in + from * stride, m * 3LL);
+        std::memcpy(out + to * stride + (m + width) * 3LL, in + from * stride + (m + width) * 3LL,
+                    m * 3LL);
+    };
+    for (int y = 0; y < m; ++y) {
+        std::memcpy(out + y * stride, in + y * stride, stride);
+        std::memcpy(out + (m + height + y) * stride, in + (m + shortHeight + y) * stride, stride);
+    }
+    const int head = shortHeight / 2, tail = shortHeight - head;
+    for (int y = 0; y < height; ++y) {
+        int from = m + head;
+        if (y < head)
+            from = m + y;
+        else if (height - y <= tail)
+            from = m + shortHeight - (height - y);
+        copyRow(m + y, from);
+    }
+    return true;
+}
+
 bool CaptureController::CaptureScrolling(const WindowHit& hit, Picture& out) {
-    return false;
+    if (!hit.node) return false;
+    WindowNode& node = *hit.node;
+    platform::Get().BringWindowForward(node.hwnd);
+    if (node.vScroll.max <= 0 || node.vScroll.page == 0) return ScrollByHook(hit, out);
+
+    node.DetectLineHeight();
+    const wxRect extent = node.GetScrollExtent();
+    if (extent.height > 10000 && !TallQuestion()()) return false;
+    const FrameStyle style = FrameStyle::FromSettings();
+    if (!CreateFramedBitmap(out, extent, style)) {
+        ReportPictureTooLarge(extent.width + 2LL * style.Margin(),
+                              extent.height + 2LL * style.Margin());
+        return false;
+    }
+    return ScrollByMessages(hit, out);
 }
 
 bool CaptureController::ScrollByMessages(const WindowHit& hit, Picture& out) {
-    return false;
+    if (!hit.node || !out.IsOk()) return false;
+    const WindowNode& node = *hit.node;
+    Platform& platform = platform::Get();
+    const int interval = Settings().scrollInterval;
+    platform.SendScrollCommand(node.hwnd, Command::Top);
+    platform.Wait(interval);
+
+    const wxRect area = PageArea(node);
+    const wxPoint origin = ClientOrigin(node);
+    const int m = FrameStyle::FromSettings().Margin();
+    // Pages land in the content area only: the frame around it stays as it was painted.
+    const wxRect content(m, m, out.GetWidth() - 2 * m, out.GetHeight() - 2 * m);
+    int position = 0;
+    for (;;) {
+        Picture page;
+        if (!area.IsEmpty() && platform.GrabLiveArea(wxRect(origin, area.GetSize()), page)) {
+            const long long y = m + (long long)node.lineHeight * position;
+            if (y < content.GetBottom() + 1) CopyInto(out, page, wxPoint(m, int(y)), content);
+        }
+        platform.SendScrollCommand(node.hwnd, Command::PageDown);
+        platform.Wait(interval);
+        int next = position;
+        if (!platform.ReadScrollPosition(node.hwnd, next) || next <= position) break;
+        position = next;
+    }
+    return true;
 }
 
 bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
-    return false;
+    if (!hit.node) return false;
+    const WindowNode& node = *hit.node;
+    Platform& platform = platform::Get();
+    CaptureSettings& settings = Settings();
+
+    const wxRect area = PageArea(node);
+    const int usableWidth = area.width - node.scrollBarAllowance;
+    if (usableWidth <= 2) return false;
+
+    auto library = platform.LoadLibrary(settings.programFolder + scrollHookLibraryName);
+    if (!library) return false;
+    HookEntries cap;
+    if (!cap.Resolve(*library)) return false;
+
+    platform.Wait(settings.scrollInterval);
+    if (settings.scrollFromTop) {
+        platform.SendCtrlHome(node.hwnd);
+        platform.Wait(settings.scrollInterval);
+    }
+
+    const wxPoint origin = ClientOrigin(node);
+    auto hook = platform.InstallScrollHook(node.hwnd, origin, node.clientRect.GetSize(),
+                                           reinterpret_cast<Platform::HookProcedure>(cap.hook));
+    if (!hook) return false;
+    cap.setWindow(0, 0, intptr_t(node.hwnd));
+    cap.startWatch(0, 0, 0);
+
+    // Rectangles are in client-area pixels, right and bottom exclusive, as the library
+    // reports them; the page area is relative to the window's corner.
+    const PageRect bounds{area.x - node.clientRect.x, area.y - node.clientRect.y,
+                          area.x - node.clientRect.x + area.width,
+                          area.y - node.clientRect.y + area.height};
+    PageRect r = bounds;
+    int32_t runningLeft = bounds.left;
+    int32_t runningRight = bounds.left + usableWidth;
+    const int m = FrameStyle::FromSettings().Margin();
+    PageStitcher stitcher;
+    bool failed = false;
+    for (;;) {
+        runningLeft = std::max(runningLeft, r.left);
+        r.left = runningLeft;
+        runningRight = std::min(runningRight, r.right);
+        r.right = runningRight;
+        // Never grab outside the page area, whatever the library reports.
+        r.top = std::max(r.top, bounds.top);
+        r.bottom = std::min(r.bottom, bounds.bottom);
+        if (r.Width() <= 0 || r.Height() <= 0) {
+            failed = true;
+            break;
+        }
+        if (!PictureSizeAllowed(r.Width() + 2LL * m,
+                                (long long)stitcher.Height() + r.Height() + 2LL * m)) {
+            wxLogWarning(
+                "The scrolled window is taller than one picture can hold; the capture "
+                "ends after %d rows.",
+                stitcher.Height());
+            break;
+        }
+        auto page = std::make_unique<ScrollPage>();
+        if (!platform.GrabLiveArea(
+                wxRect(origin.x + r.left, origin.y + r.top, r.Width(), r.Height()), page->bitmap)) {
+            failed = true;
+            break;
+        }
+        page->grabbed = page->trimmed = r;
+        page->HashRows();
+        // Neighbours are matched as soon as both exist, so only the rows that stay are
+        // kept; the result is the same as matching every pair after the last page.
+        if (!stitcher.Add(std::move(page))) {
+            failed = true;
+            break;
+        }
+
+        cap.startWatch(0, 0, 0);
+        platform.SendPageDown(node.hwnd);
+        int32_t unused = 0;
+        cap.keySent(0, 0, reinterpret_cast<intptr_t>(&unused));
+        platform.Wait(settings.scrollInterval);
+        int32_t next[4] = {r.left, r.top, r.right, r.bottom};
+        cap.nextRect(0, 0, reinterpret_cast<intptr_t>(next));
+        r = PageRect{next[0], next[1], next[2], next[3]};
+        if (r.top == r.bottom) break;
+    }
+    hook.reset();
+    library.reset();
+    if (failed) return false;
+
+    const FrameStyle style = FrameStyle::FromSettings();
+    if (!stitcher.Finish(out, style.Margin())) return false;
+    return FrameInPlace(out, style);
 }
 
-void WindowNode::DetectLineHeight() {}
+void WindowNode::DetectLineHeight() {
+    if (vScroll.page > 0)
+        lineHeight = int(unsigned(std::max(clientRect.height - 1, 0)) / vScroll.page);
+    if (lineHeight == 0) {
+        lineHeight = 1;
+        return;
+    }
+    if (lineHeight != 1 && !ProbeLineHeight(lineHeight)) {
+        if (ProbeLineHeight(lineHeight - 1))
+            lineHeight -= 1;
+        else if (ProbeLineHeight(lineHeight + 1))
+            lineHeight += 1;
+    }
+    platform::Get().SendScrollCommand(hwnd, Command::Bottom);
+    platform::Get().Wait(Settings().scrollInterval);
+}
 
 bool WindowNode::ProbeLineHeight(int n) {
-    return false;
+    if (n <= 0) return true;
+    Platform& platform = platform::Get();
+    const int interval = Settings().scrollInterval;
+    const wxPoint origin = ClientOrigin(*this);
+    platform.SendScrollCommand(hwnd, Command::Top);
+    platform.SendScrollCommand(hwnd, Command::LineDown);
+    platform.Wait(interval);
+    Picture lineDown;
+    const bool first = platform.GrabLiveArea(wxRect(origin, wxSize(clientRect.width, n)), lineDown);
+    platform.SendScrollCommand(hwnd, Command::Top);
+    platform.Wait(interval);
+    Picture top;
+    const bool second =
+        platform.GrabLiveArea(wxRect(origin + wxPoint(0, n), wxSize(clientRect.width, n)), top);
+    // Without pixels there is nothing to tell the candidates apart.
+    if (!first || !second || !lineDown.IsOk() || !top.IsOk()) return true;
+    return std::memcmp(lineDown.GetData(), top.GetData(), clientRect.width * 3LL * n) == 0;
 }
 
 wxRect WindowNode::GetScrollExtent() {
-    return wxRect();
+    Platform& platform = platform::Get();
+    platform.SendScrollCommand(hwnd, Command::Bottom);
+    platform.Wait(Settings().scrollInterval);
+    int position = 0;
+    platform.ReadScrollPosition(hwnd, position);
+    const long long height = (long long)lineHeight * position + clientRect.height - 1;
+    return wxRect(0, 0, clientRect.width - 1, int(std::clamp<long long>(height, 0, INT_MAX)));
 }

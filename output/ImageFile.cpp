@@ -30,9 +30,11 @@ wxString AskSaveAsPath() {
     wxFileDialog dialog(nullptr, "Save as ...", settings.captureFolderName, "Morvane",
                         ext + " files (*." + ext + ")|*." + ext, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     const SaveAsRunner& runner = CurrentSaveAsRunner();
-    const int answer = runner ? runner(dialog) : dialog.ShowModal();
-    if (answer != wxID_OK) return wxString();
-    wxString path = dialog.GetPath();
+    wxString path;
+    if (runner)
+        path = runner(dialog);
+    else if (dialog.ShowModal() == wxID_OK)
+        path = dialog.GetPath();
     if (path.empty()) return path;
     // A typed name without extension gets the filter's one; the dialog's overwrite
     // question covered the typed name only, so ask again for the final one.
@@ -56,16 +58,22 @@ bool HaveHandler(wxBitmapType type) {
     return wxImage::FindHandler(type) != nullptr;
 }
 
-// Screenshots are mostly flat areas and text: a low zlib level with the filter
-// chosen per row saves several times faster than the default level 6 at nearly
-// the same size (see bench/ImageWriteBench.cpp).
+}  // namespace
+
 void ApplyPngSpeedOptions(wxImage& image) {
+    // Screenshots are mostly flat areas and text: run-length matching after the
+    // "sub" filter finds nearly all they repeat, 3-4 times faster than the default
+    // (level 6, adaptive filters) for files about 15% larger.
+    // (bench/ImageWriteBench.cpp measures the choices.)
     if (!image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL))
         image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 1);
-    if (!image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE))
-        image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE, 1 << 16);
+    if (!image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY))
+        image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY, 3);  // Z_RLE
+    if (!image.HasOption(wxIMAGE_OPTION_PNG_FILTER))
+        image.SetOption(wxIMAGE_OPTION_PNG_FILTER, 0x10);  // PNG_FILTER_SUB
 }
 
+namespace {
 bool IsGreyPng(const wxImage& image, wxBitmapType type) {
     return type == wxBITMAP_TYPE_PNG && image.HasOption(wxIMAGE_OPTION_PNG_FORMAT) &&
            image.GetOptionInt(wxIMAGE_OPTION_PNG_FORMAT) == wxPNG_TYPE_GREY;

@@ -17,13 +17,17 @@ wxBitmapType BitmapType(int fileType);
 // grey BMP.
 void ApplyImageSaveOptions(wxImage& image);
 
+// Sets the zlib and filter options that save screenshots fast, unless set already.
+void ApplyPngSpeedOptions(wxImage& image);
+
 // The file to write: the automatic path, or the Save-as answer (empty when the
 // user cancels).
 wxString OutputFilePath();
 
-// Runs the Save-as dialog modally and returns its result; tests replace it to
-// check the dialog and answer it without a modal loop.
-using SaveAsRunner = std::function<int(wxFileDialog& dialog)>;
+// Runs the Save-as dialog modally and returns the chosen path, or empty when the
+// user cancelled; tests replace it to check the dialog and answer it without a
+// modal loop.
+using SaveAsRunner = std::function<wxString(wxFileDialog& dialog)>;
 SaveAsRunner SetSaveAsRunner(SaveAsRunner replacement);
 
 // A second image that shares the pixels of picture (nothing is copied), so options

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "output/ImageFile.h"
+
 TavPictureDataObject::TavPictureDataObject(const wxImage& picture)
     : wxDataObjectSimple(wxDataFormat("image/png")), picture(picture) {}
 
@@ -17,8 +19,7 @@ const std::vector<unsigned char>& TavPictureDataObject::Png() const {
     // A pixel-sharing view carries the speed options without copying the picture.
     wxImage view(picture.GetWidth(), picture.GetHeight(), picture.GetData(), true);
     if (picture.HasAlpha()) view.SetAlpha(picture.GetAlpha(), true);
-    view.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 1);
-    view.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE, 1 << 16);
+    ApplyPngSpeedOptions(view);
     wxMemoryOutputStream stream;
     if (!view.SaveFile(stream, wxBITMAP_TYPE_PNG)) return png;
     png.resize(stream.GetLength());

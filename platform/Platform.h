@@ -29,13 +29,22 @@ public:
     virtual ~Platform() = default;
 
     // --- paths and log-on start ---------------------------------------------------
+    // Full path of the running executable, links resolved.
+    virtual wxString ExecutablePath() = 0;
     // Folder of the running executable (links resolved), with a trailing "/".
     virtual wxString ExecutableFolder() = 0;
-    // The user's documents folder (XDG user dirs, else ~/Documents); empty on failure.
+    // The user's documents folder (XDG user dirs, else ~/Documents), created when
+    // missing; empty when it cannot be determined or created.
     virtual wxString DocumentsFolder() = 0;
-    // The log-on start entry named "Kestrun": its current command, or empty when absent.
+    // The per-user settings folder ($XDG_CONFIG_HOME/kestrun/), with a trailing "/".
+    // It may not exist yet.
+    virtual wxString UserConfigFolder() = 0;
+    // The log-on start entry named "Kestrun" (an XDG autostart desktop file): its
+    // whole text, or empty when there is none.
     virtual wxString ReadAutoStart() = 0;
-    virtual bool WriteAutoStart(const wxString& command) = 0;
+    // Replaces the entry with this text (atomically), creating its folder.
+    virtual bool WriteAutoStart(const wxString& entry) = 0;
+    // Removes the entry; true when it is gone (also when it never existed).
     virtual bool RemoveAutoStart() = 0;
     // --- end paths ------------------------------------------------------------------
 
@@ -89,6 +98,46 @@ public:
     // --- end window tree ----------------------------------------------------------------
 
     // --- scrolling and the scroll hook --------------------------------------------------
+    // Standard vertical scroll commands. X11 has no standard scroll facts for a window:
+    // there they do nothing and report false, and the hook-driven capture runs instead.
+    enum class ScrollCommand { Top, LineDown, PageDown, Bottom };
+    virtual bool SendScrollCommand(WindowHandle window, ScrollCommand command) = 0;
+    // The vertical scroll position in scroll units; false when the window has none.
+    virtual bool ReadScrollPosition(WindowHandle window, int& position) = 0;
+    // Raises the window, activates it and gives it the keyboard focus.
+    virtual void BringWindowForward(WindowHandle window) = 0;
+    // What the screen shows now in `area` (screen pixels), as a 24-bit picture; parts
+    // off the screen are black. False when nothing could be read.
+    virtual bool GrabLiveArea(const wxRect& area, wxImage& out) = 0;
+    // Key presses that reach the window with the keyboard focus.
+    virtual bool SendCtrlHome(WindowHandle window) = 0;
+    virtual bool SendPageDown(WindowHandle window) = 0;
+    // The blocking wait after a scroll command. An installed scroll hook sees the
+    // window's messages during it.
+    virtual void Wait(int milliseconds) = 0;
+
+    // A shared library, unloaded when released.
+    class Library {
+    public:
+        virtual ~Library() = default;
+        // The address exported under `name`, or null.
+        virtual void* Resolve(const char* name) = 0;
+    };
+    virtual std::unique_ptr<Library> LoadLibrary(const wxString& path) = 0;
+
+    // The scroll hook procedure: code, wParam and a message (a CapMessage) as lParam.
+    using HookProcedure = intptr_t (*)(intptr_t, intptr_t, intptr_t);
+    // An installed scroll hook, removed when released.
+    class Hook {
+    public:
+        virtual ~Hook() = default;
+    };
+    // Hands every redraw of `window` to `procedure`, in client-area pixels: the client
+    // area's corner is `clientOrigin` and its size `clientSize` (screen pixels).
+    virtual std::unique_ptr<Hook> InstallScrollHook(WindowHandle window,
+                                                    const wxPoint& clientOrigin,
+                                                    const wxSize& clientSize,
+                                                    HookProcedure procedure) = 0;
     // --- end scrolling ------------------------------------------------------------------
 
     // --- overlay support ----------------------------------------------------------------

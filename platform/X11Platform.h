@@ -17,10 +17,12 @@ public:
     Display* XDisplay();
 
     // --- paths and log-on start ---------------------------------------------------
+    wxString ExecutablePath() override;
     wxString ExecutableFolder() override;
     wxString DocumentsFolder() override;
+    wxString UserConfigFolder() override;
     wxString ReadAutoStart() override;
-    bool WriteAutoStart(const wxString& command) override;
+    bool WriteAutoStart(const wxString& entry) override;
     bool RemoveAutoStart() override;
     // --- end paths ------------------------------------------------------------------
 
@@ -69,6 +71,18 @@ public:
     // --- end window tree ----------------------------------------------------------------
 
     // --- scrolling and the scroll hook --------------------------------------------------
+    bool SendScrollCommand(WindowHandle window, ScrollCommand command) override;
+    bool ReadScrollPosition(WindowHandle window, int& position) override;
+    void BringWindowForward(WindowHandle window) override;
+    bool GrabLiveArea(const wxRect& area, wxImage& out) override;
+    bool SendCtrlHome(WindowHandle window) override;
+    bool SendPageDown(WindowHandle window) override;
+    void Wait(int milliseconds) override;
+    std::unique_ptr<Library> LoadLibrary(const wxString& path) override;
+    std::unique_ptr<Hook> InstallScrollHook(WindowHandle window, const wxPoint& clientOrigin,
+                                            const wxSize& clientSize,
+                                            HookProcedure procedure) override;
+    class DamageWatch* activeHook = nullptr;  // the installed hook, pumped by Wait
     // --- end scrolling ------------------------------------------------------------------
 
     // --- overlay support ----------------------------------------------------------------

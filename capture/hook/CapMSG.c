@@ -1,0 +1,164 @@
+/* Scroll hook library: from the redrawn areas of a window, the rectangle to grab next. */
+#include "CapMSG.h"
+
+#include <string.h>
+#include <time.h>
+
+#define CAP_EXPORT __attribute__((visibility("default")))
+
+/* Bounded state, whatever the window does: a fixed number of areas, and a limit on the
+ * pages and rows one capture may take. */
+enum {
+    MAX_AREAS = 64,
+    MAX_PAGES = 5000,
+    MAX_ROWS = 150000,
+    /* Intervals in a row in which the window was still redrawing at the end of the
+     * wait: it never settles (a video, a busy animation), so its pages are not
+     * reliable and the capture ends with the pages it has. */
+    MAX_UNSETTLED = 3,
+};
+
+typedef struct Area {
+    int32_t left, top, right, bottom;
+    double lastChange; /* seconds, monotonic */
+} Area;
+
+static struct {
+    intptr_t window;
+    int watching;
+    Area areas[MAX_AREAS];
+    int count;
+    int32_t clientWidth, clientHeight;
+    double keySent;
+    int pages;
+    int64_t rows;
+    int unsettled;
+} state;
+
+static double Now(void) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
+}
+
+/* Touching areas belong together: a text view redrawn line by line is one area. */
+static int Touches(const Area* a, const Area* b) {
+    return a->left <= b->right && b->left <= a->right && a->top <= b->bottom && b->top <= a->bottom;
+}
+
+static void Join(Area* into, const Area* other) {
+    if (other->left < into->left) into->left = other->left;
+    if (other->top < into->top) into->top = other->top;
+    if (other->right > into->right) into->right = other->right;
+    if (other->bottom > into->bottom) into->bottom = other->bottom;
+    if (other->lastChange > into->lastChange) into->lastChange = other->lastChange;
+}
+
+static int64_t Distance(const Area* a, const Area* b) {
+    int64_t dx = (int64_t)a->left + a->right - b->left - b->right;
+    int64_t dy = (int64_t)a->top + a->bottom - b->top - b->bottom;
+    return dx * dx + dy * dy;
+}
+
+static void AddArea(Area area) {
+    int merged = 1;
+    while (merged) {
+        merged = 0;
+        for (int i = 0; i < state.count; ++i) {
+            if (!Touches(&state.areas[i], &area)) continue;
+            Join(&area, &state.areas[i]);
+            state.areas[i] = state.areas[--state.count];
+            merged = 1;
+            break;
+        }
+    }
+    if (state.count == MAX_AREAS) {
+        int nearest = 0;
+        for (int i = 1; i < state.count; ++i)
+            if (Distance(&state.areas[i], &area) < Distance(&state.areas[nearest], &area))
+                nearest = i;
+        Join(&state.areas[nearest], &area);
+        return;
+    }
+    state.areas[state.count++] = area;
+}
+
+/* The scrolled content spans a good part of the window; a caret, a clock or a small
+ * animation does not, and must neither narrow the page nor keep the capture going. */
+static int Significant(const Area* a) {
+    int32_t minWidth = state.clientWidth / 4, minHeight = state.clientHeight / 8;
+    if (minWidth < 16) minWidth = 16;
+    if (minHeight < 16) minHeight = 16;
+    return a->right - a->left >= minWidth && a->bottom - a->top >= minHeight;
+}
+
+CAP_EXPORT intptr_t cap04(intptr_t code, intptr_t wParam, intptr_t lParam) {
+    const CapMessage* message = (const CapMessage*)lParam;
+    if (code < 0 || !message || !state.watching || message->message != CAP_MSG_DAMAGE) return 0;
+    state.clientWidth = message->clientWidth;
+    state.clientHeight = message->clientHeight;
+    Area area = {message->left, message->top, message->right, message->bottom, Now()};
+    if (area.left < 0) area.left = 0;
+    if (area.top < 0) area.top = 0;
+    if (area.right > message->clientWidth) area.right = message->clientWidth;
+    if (area.bottom > message->clientHeight) area.bottom = message->clientHeight;
+    if (area.left >= area.right || area.top >= area.bottom) return 0;
+    AddArea(area);
+    return 0;
+}
+
+CAP_EXPORT intptr_t cap01(intptr_t code, intptr_t wParam, intptr_t lParam) {
+    memset(&state, 0, sizeof state);
+    state.window = lParam;
+    return 0;
+}
+
+CAP_EXPORT intptr_t cap02(intptr_t code, intptr_t wParam, intptr_t lParam) {
+    state.count = 0;
+    state.keySent = Now();
+    state.watching = 1;
+    return 0;
+}
+
+CAP_EXPORT intptr_t cap05(intptr_t code, intptr_t wParam, intptr_t lParam) {
+    state.keySent = Now();
+    ++state.pages;
+    if (lParam) *(int32_t*)lParam = state.pages;
+    return 0;
+}
+
+CAP_EXPORT intptr_t cap03(intptr_t code, intptr_t wParam, intptr_t lParam) {
+    int32_t* rect = (int32_t*)lParam;
+    if (!rect) return 0;
+    const double now = Now();
+    state.watching = 0;
+    rect[0] = rect[1] = rect[2] = rect[3] = 0;
+
+    int found = 0;
+    Area next = {0, 0, 0, 0, 0};
+    for (int i = 0; i < state.count; ++i) {
+        if (!Significant(&state.areas[i])) continue;
+        if (found)
+            Join(&next, &state.areas[i]);
+        else
+            next = state.areas[i];
+        found = 1;
+    }
+    state.count = 0;
+    if (!found) return 0; /* nothing moved: the content has reached its end */
+
+    /* A window that scrolled has finished redrawing well before the wait is over. */
+    if (next.lastChange > state.keySent + (now - state.keySent) * 0.75)
+        ++state.unsettled;
+    else
+        state.unsettled = 0;
+    if (state.unsettled >= MAX_UNSETTLED) return 0;
+
+    state.rows += next.bottom - next.top;
+    if (state.pages >= MAX_PAGES || state.rows > MAX_ROWS) return 0;
+    rect[0] = next.left;
+    rect[1] = next.top;
+    rect[2] = next.right;
+    rect[3] = next.bottom;
+    return 0;
+}

@@ -1,0 +1,273 @@
+// X11 scrolling: window focus, live grabs, key presses through XTest, and the scroll hook
+// fed by the window's damage.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+#include <dlfcn.h>
+#include <poll.h>
+
+#include <chrono>
+#include <deque>
+#include <thread>
+
+#include "capture/hook/CapMSG.h"
+#include "platform/X11ErrorTrap.h"
+#include "platform/X11Platform.h"
+
+namespace platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool HasWmState(Display* display, Window window) {
+    Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, wmState, 0, 0, False, AnyPropertyType, &type, &format,
+                           &count, &after, &data) != Success)
+        return false;
+    if (data) XFree(data);
+    return type != None;
+}
+
+// The application's own top-level window for `window`, which may be the window
+// manager's frame around it, the window itself or one of its children.
+Window ClientWindow(Display* display, Window window) {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    // Up to the window just below the root (the frame, or an unmanaged window) ...
+    for (Window at = window;;) {
+        if (HasWmState(display, at)) return at;
+        if (!XQueryTree(display, at, &root, &parent, &children, &count)) return window;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) {
+            window = at;
+            break;
+        }
+        at = parent;
+    }
+    // ... then down, breadth first, to the first one the window manager manages.
+    std::deque<Window> queue{window};
+    for (int visited = 0; !queue.empty() && visited < 256; ++visited) {
+        Window at = queue.front();
+        queue.pop_front();
+        if (HasWmState(display, at)) return at;
+        if (!XQueryTree(display, at, &root, &parent, &children, &count)) continue;
+        for (unsigned i = 0; i < count; ++i) queue.push_back(children[i]);
+        if (children) XFree(children);
+    }
+    return window;
+}
+
+bool FocusIsWithin(Display* display, Window client) {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    for (Window at = focus; at && at != PointerRoot;) {
+        if (at == client) return true;
+        if (!XQueryTree(display, at, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (at == root) return false;
+        at = parent;
+    }
+    return false;
+}
+
+void Activate(Display* display, Window window) {
+    X11ErrorTrap trap(display);
+    Window client = ClientWindow(display, window);
+    Window root = DefaultRootWindow(display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = client;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // asked for by a tool on the user's behalf
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XRaiseWindow(display, window);
+    XSetInputFocus(display, client, RevertToParent, CurrentTime);
+    XSync(display, False);
+    // The window manager acts on its own time: wait (boundedly) until the focus is there.
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    while (!FocusIsWithin(display, client) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        XSetInputFocus(display, client, RevertToParent, CurrentTime);
+        XSync(display, False);
+    }
+}
+
+bool PressKeys(Display* display, Window window, std::initializer_list<KeySym> keys) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!display || !XTestQueryExtension(display, &event, &error, &major, &minor)) return false;
+    // Keys go to the focused window: take the focus back if the user moved it.
+    if (!FocusIsWithin(display, ClientWindow(display, window))) Activate(display, window);
+    std::vector<KeyCode> codes;
+    for (KeySym key : keys) {
+        KeyCode code = XKeysymToKeycode(display, key);
+        if (!code) return false;
+        codes.push_back(code);
+    }
+    for (KeyCode code : codes) XTestFakeKeyEvent(display, code, True, CurrentTime);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        XTestFakeKeyEvent(display, *it, False, CurrentTime);
+    XSync(display, False);
+    return true;
+}
+
+class DlLibrary : public Platform::Library {
+public:
+    explicit DlLibrary(void* handle) : handle(handle) {}
+    ~DlLibrary() override { dlclose(handle); }
+    void* Resolve(const char* name) override { return dlsym(handle, name); }
+
+private:
+    void* handle;
+};
+
+}  // namespace
+
+// The scroll hook on X11: the window's damage, watched on a connection of our own and
+// handed to the hook procedure while the program waits.
+class DamageWatch : public Platform::Hook {
+public:
+    DamageWatch(X11Platform& owner, Display* display, Window window, const wxPoint& clientOrigin,
+                const wxSize& clientSize, Platform::HookProcedure procedure)
+        : owner(owner),
+          display(display),
+          clientOrigin(clientOrigin),
+          clientSize(clientSize),
+          procedure(procedure) {
+        X11ErrorTrap trap(display);
+        int error = 0;
+        if (!XDamageQueryExtension(display, &damageEvent, &error)) return;
+        Window child = 0;
+        int x = 0, y = 0;
+        if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y,
+                                   &child))
+            return;
+        windowOrigin = wxPoint(x, y);
+        damage = XDamageCreate(display, window, XDamageReportRawRectangles);
+        if (trap.Failed()) damage = 0;
+        // A new damage object reports the whole window once: that is no change.
+        XEvent event;
+        while (damage && XCheckTypedEvent(display, damageEvent + XDamageNotify, &event)) {
+        }
+        if (damage) owner.activeHook = this;
+    }
+    ~DamageWatch() override {
+        if (owner.activeHook == this) owner.activeHook = nullptr;
+        if (damage) {
+            X11ErrorTrap trap(display);
+            XDamageDestroy(display, damage);
+        }
+        XCloseDisplay(display);
+    }
+    bool Ok() const { return damage != 0; }
+
+    // Hands the damage reported until `deadline` to the hook procedure.
+    void Pump(Clock::time_point deadline) {
+        for (;;) {
+            while (XPending(display)) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type != damageEvent + XDamageNotify) continue;
+                const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+                CapMessage message{};
+                message.message = CAP_MSG_DAMAGE;
+                message.left = windowOrigin.x + notify.area.x - clientOrigin.x;
+                message.top = windowOrigin.y + notify.area.y - clientOrigin.y;
+                message.right = message.left + notify.area.width;
+                message.bottom = message.top + notify.area.height;
+                message.clientWidth = clientSize.x;
+                message.clientHeight = clientSize.y;
+                procedure(CAP_HC_ACTION, 0, reinterpret_cast<intptr_t>(&message));
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) return;
+            pollfd fd{ConnectionNumber(display), POLLIN, 0};
+            poll(&fd, 1, int(left.count()));
+        }
+    }
+
+private:
+    X11Platform& owner;
+    Display* display;
+    wxPoint clientOrigin;
+    wxSize clientSize;
+    wxPoint windowOrigin;
+    Platform::HookProcedure procedure;
+    int damageEvent = 0;
+    Damage damage = 0;
+};
+
+bool X11Platform::SendScrollCommand(WindowHandle window, ScrollCommand command) {
+    return false;
+}
+
+bool X11Platform::ReadScrollPosition(WindowHandle window, int& position) {
+    return false;
+}
+
+void X11Platform::BringWindowForward(WindowHandle window) {
+    if (Display* display = XDisplay(); display && window) Activate(display, window);
+}
+
+bool X11Platform::GrabLiveArea(const wxRect& area, wxImage& out) {
+    if (area.width <= 0 || area.height <= 0) return false;
+    const wxRect visible = area.Intersect(wxRect(ScreenSize()));
+    if (visible == area) return GrabScreenArea(area, out);
+    // A window partly off the screen: what lies outside stays black.
+    out = wxImage(area.width, area.height, true);
+    if (!out.IsOk()) return false;
+    if (visible.IsEmpty()) return true;
+    wxImage part;
+    if (!GrabScreenArea(visible, part)) return false;
+    out.Paste(part, visible.x - area.x, visible.y - area.y);
+    return true;
+}
+
+bool X11Platform::SendCtrlHome(WindowHandle window) {
+    return PressKeys(XDisplay(), window, {XK_Control_L, XK_Home});
+}
+
+bool X11Platform::SendPageDown(WindowHandle window) {
+    return PressKeys(XDisplay(), window, {XK_Next});
+}
+
+void X11Platform::Wait(int milliseconds) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, milliseconds));
+    if (activeHook)
+        activeHook->Pump(deadline);
+    else
+        std::this_thread::sleep_until(deadline);
+}
+
+std::unique_ptr<Platform::Library> X11Platform::LoadLibrary(const wxString& path) {
+    void* handle = dlopen(path.utf8_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return nullptr;
+    return std::make_unique<DlLibrary>(handle);
+}
+
+std::unique_ptr<Platform::Hook> X11Platform::InstallScrollHook(WindowHandle window,
+                                                               const wxPoint& clientOrigin,
+                                                               const wxSize& clientSize,
+                                                               HookProcedure procedure) {
+    Display* main = XDisplay();
+    if (!main || !window || !procedure || activeHook) return nullptr;
+    Display* own = XOpenDisplay(DisplayString(main));
+    if (!own) return nullptr;
+    auto watch = std::make_unique<DamageWatch>(*this, own, Window(window), clientOrigin, clientSize,
+                                               procedure);
+    if (!watch->Ok()) return nullptr;
+    return watch;
+}
+
+}  // namespace platform

@@ -1,0 +1,173 @@
+// Scrolling captures of real windows on the test display: our fixture and a text view.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <wx/app.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/CaptureSettings.h"
+#include "capture/CaptureController.h"
+#include "platform/Platform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string BuildDir() {
+    const char* dir = getenv("KESTRUN_BUILD_DIR");
+    return dir ? dir : ".";
+}
+
+// A program started for one test and ended with it; its first output line is kept.
+class Program {
+public:
+    explicit Program(const std::vector<std::string>& command) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(out[1], 1);
+            close(out[0]);
+            std::vector<char*> args;
+            for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        close(out[1]);
+        output = out[0];
+    }
+    ~Program() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        if (output >= 0) close(output);
+    }
+    // The first line the program prints, waiting up to `seconds`.
+    std::string FirstLine(int seconds) {
+        std::string line;
+        const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+        while (Clock::now() < deadline) {
+            pollfd fd{output, POLLIN, 0};
+            if (poll(&fd, 1, 100) <= 0) continue;
+            char c;
+            if (read(output, &c, 1) != 1) break;
+            if (c == '\n') return line;
+            line += c;
+        }
+        return line;
+    }
+
+    pid_t pid = -1;
+    int output = -1;
+};
+
+// Waits until `predicate` holds; a busy machine may take a while.
+template <typename Predicate>
+bool WaitFor(Predicate predicate, int seconds = 30) {
+    const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < deadline) {
+        wxYield();
+        if (predicate()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return predicate();
+}
+
+// The window tree's node of the top-level window `window`, once the window manager
+// has framed it.
+WindowNode* FindTopLevel(platform::WindowHandle window) {
+    WindowNode* found = nullptr;
+    WaitFor([&] {
+        CaptureController& controller = CaptureController::Get();
+        controller.BuildWindowTree();
+        for (WindowNode& node : controller.root.children)
+            if (node.hwnd == window && node.clientRect.width > 0 &&
+                node.rect.GetPosition() != node.windowOrigin + node.clientRect.GetPosition())
+                found = &node;
+        return found != nullptr;
+    });
+    return found;
+}
+
+void FixturePixel(int x, int y, int headerRows, unsigned char* p) {
+    if (y < headerRows) {
+        p[0] = 255, p[1] = 255, p[2] = (x + 3 * y) & 255;
+    } else {
+        const int row = y - headerRows;
+        p[0] = row & 255, p[1] = (row >> 8) & 255, p[2] = x & 255;
+    }
+}
+
+// The capture is the fixture's header followed by every content row, pixel for pixel.
+void ExpectFixturePicture(const Picture& out, int width, int rows) {
+    ASSERT_TRUE(out.IsOk());
+    if (getenv("KESTRUN_DUMP")) out.SaveFile(getenv("KESTRUN_DUMP"), wxBITMAP_TYPE_PNM);
+    ASSERT_EQ(out.GetSize(), wxSize(width, 30 + rows));
+    for (int y = 0; y < out.GetHeight(); ++y)
+        for (int x = 0; x < width; ++x) {
+            unsigned char want[3];
+            FixturePixel(x, y, 30, want);
+            const unsigned char* got = out.GetData() + (long(y) * width + x) * 3;
+            ASSERT_TRUE(memcmp(got, want, 3) == 0)
+                << "pixel " << x << "," << y << " is " << int(got[0]) << "," << int(got[1]) << ","
+                << int(got[2]);
+        }
+}
+
+class LiveScrolling : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CaptureSettings& settings = Settings();
+        interval = settings.scrollInterval;
+        fromTop = settings.scrollFromTop;
+        settings.scrollInterval = 300;
+        settings.scrollFromTop = true;
+        settings.extraWidthApply = settings.strokeApply = false;
+    }
+    void TearDown() override {
+        Settings().scrollInterval = interval;
+        Settings().scrollFromTop = fromTop;
+    }
+    int interval = 500;
+    bool fromTop = true;
+};
+
+TEST_F(LiveScrolling, FixtureCaptureEqualsItsKnownPicture) {
+    Program fixture({BuildDir() + "/fixtures/scroll_fixture", "2500", "320", "400", "380"});
+    const std::string id = fixture.FirstLine(30);
+    ASSERT_FALSE(id.empty()) << "the fixture did not show its window";
+    WindowNode* node = FindTopLevel(std::stoul(id, nullptr, 16));
+    ASSERT_NE(node, nullptr);
+
+    // Leave the window scrolled down: the capture must start from the top by itself.
+    platform::Platform& platform = platform::Get();
+    platform.BringWindowForward(node->hwnd);
+    for (int i = 0; i < 3; ++i) platform.SendPageDown(node->hwnd);
+
+    Picture out;
+    ASSERT_TRUE(CaptureController::Get().CaptureScrolling({node, true}, out));
+    ExpectFixturePicture(out, 320, 2500);
+}
+
+TEST_F(LiveScrolling, SixtyThousandRowsInImageMemory) {
+    Program fixture({BuildDir() + "/fixtures/scroll_fixture", "60000", "200", "1000", "990"});
+    const std::string id = fixture.FirstLine(30);
+    ASSERT_FALSE(id.empty()) << "the fixture did not show its window";
+    WindowNode* node = FindTopLevel(std::stoul(id, nullptr, 16));
+    ASSERT_NE(node, nullptr);
+    Settings().scrollInterval = 200;
+    Picture out;
+    ASSERT_TRUE(CaptureController::Get().CaptureScrolling({node, true}, out));
+    ExpectFixturePicture(out, 200, 60000);
+}
+
+}  // namespace

@@ -1,0 +1,326 @@
+// Output targets on the real display: the X clipboard read back by another program,
+// the file, and the external program with the saved path as its one argument.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/utils.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "app/CaptureSettings.h"
+#include "gui/DialogDriver.h"
+#include "output/FileNaming.h"
+#include "output/ImageFile.h"
+#include "output/OutputTargets.h"
+#include "output/UserMessage.h"
+
+namespace {
+using testdialogs::WaitFor;
+
+// What a command printed, read while this process keeps serving the clipboard.
+struct CommandOutput {
+    int status = -1;
+    std::vector<unsigned char> bytes;
+};
+
+CommandOutput RunServing(const wxString& command) {
+    CommandOutput output;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        FILE* pipe = popen(command.utf8_str(), "r");
+        if (pipe) {
+            unsigned char buffer[65536];
+            size_t n;
+            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+                output.bytes.insert(output.bytes.end(), buffer, buffer + n);
+            output.status = pclose(pipe);
+        }
+        done = true;
+    });
+    const bool finished = WaitFor([&] { return done.load(); }, 120000);
+    reader.join();
+    EXPECT_TRUE(finished) << command;
+    return output;
+}
+
+wxString ClipboardTargets() {
+    const CommandOutput out = RunServing("xclip -selection clipboard -t TARGETS -o 2>/dev/null");
+    return out.status == 0
+               ? wxString(reinterpret_cast<const char*>(out.bytes.data()), out.bytes.size())
+               : wxString();
+}
+
+wxImage ClipboardPng() {
+    const CommandOutput out = RunServing("xclip -selection clipboard -t image/png -o");
+    if (out.status != 0 || out.bytes.empty()) return wxImage();
+    wxMemoryInputStream stream(out.bytes.data(), out.bytes.size());
+    return wxImage(stream, wxBITMAP_TYPE_PNG);
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b) {
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+           memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
+}
+
+wxImage KnownPicture(int width, int height) {
+    wxImage image(width, height);
+    unsigned char* p = image.GetData();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, p += 3) {
+            p[0] = (x * 7 + y) & 0xff;
+            p[1] = (y * 3) & 0xff;
+            p[2] = (y >> 8) * 20 + (x & 1) * 100;
+        }
+    return image;
+}
+
+std::vector<wxString> FilesIn(const wxString& folder) {
+    wxArrayString names;
+    wxDir::GetAllFiles(folder, &names, "", wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    names.Sort();
+    return std::vector<wxString>(names.begin(), names.end());
+}
+
+std::vector<wxString> ReadLines(const wxString& path) {
+    wxString text;
+    if (!wxFileExists(path)) return {};
+    wxFFile file(path, "r");
+    if (!file.IsOpened() || !file.ReadAll(&text)) return {};
+    std::vector<wxString> lines;
+    for (const wxString& line : wxSplit(text, '\n', '\0'))
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+void WriteScript(const wxString& path, const wxString& log) {
+    wxFFile script(path, "w");
+    // One line per call: the argument count, then each argument in brackets.
+    script.Write(
+        "#!/bin/sh\n{ printf '%s' \"$#\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; "
+        "echo; } >> '" +
+        log + "'\n");
+    script.Close();
+    chmod(path.fn_str(), 0755);
+}
+
+class OutputTargetsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kestrun-targets.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        scratch = wxString(pattern) + "/";
+        // Shell characters in the folder and the name must reach the program intact.
+        folder = scratch + "shots 'a' \"b\" $HOME;`x`/";
+        ASSERT_TRUE(wxMkdir(folder));
+        ASSERT_TRUE(wxMkdir(scratch + "my tools"));
+        program = scratch + "my tools/record args.sh";
+        log = scratch + "program.log";
+        WriteScript(program, log);
+
+        CaptureSettings& s = Settings();
+        savedText = {s.captureFolderName, s.autoFileName, s.targetProgram};
+        savedInt = {s.targetType, s.captureNameMethod, s.captureFileType, s.jpgQuality};
+        savedSubFolder = s.createSubFolder;
+        s.captureFolderName = folder;
+        s.autoFileName = "Capture Y-M-D h.m.s & 'x' | $y";
+        s.createSubFolder = false;
+        s.captureNameMethod = Auto;
+        s.captureFileType = Png;
+        s.targetProgram = program;
+        previousClock = SetNameClock([] { return wxDateTime(5, wxDateTime::Mar, 2009, 14, 7, 9); });
+        previousBox =
+            SetOutputMessageBox([this](const wxString& text, const wxString& caption, long) {
+                messages.push_back(caption + ": " + text);
+                return wxOK;
+            });
+        // Nothing of ours on the clipboard from an earlier test.
+        if (wxTheClipboard->Open()) {
+            wxTheClipboard->Clear();
+            wxTheClipboard->Close();
+        }
+    }
+    void TearDown() override {
+        SetNameClock(previousClock);
+        SetOutputMessageBox(previousBox);
+        SetSaveAsRunner(nullptr);
+        CaptureSettings& s = Settings();
+        s.captureFolderName = savedText[0];
+        s.autoFileName = savedText[1];
+        s.targetProgram = savedText[2];
+        s.targetType = savedInt[0];
+        s.captureNameMethod = savedInt[1];
+        s.captureFileType = savedInt[2];
+        s.jpgQuality = savedInt[3];
+        s.createSubFolder = savedSubFolder;
+        wxFileName::Rmdir(scratch, wxPATH_RMDIR_RECURSIVE);
+    }
+
+    // Waits for the program's log to hold `count` calls.
+    std::vector<wxString> ProgramCalls(size_t count) {
+        WaitFor([&] { return ReadLines(log).size() >= count; });
+        return ReadLines(log);
+    }
+
+    wxString scratch, folder, program, log;
+    std::vector<wxString> messages;
+
+private:
+    std::vector<wxString> savedText;
+    std::vector<int> savedInt;
+    bool savedSubFolder = false;
+    NameClock previousClock;
+    MessageBoxFunction previousBox;
+};
+
+TEST_F(OutputTargetsTest, TargetTypeZeroPutsThePictureOnTheClipboardOnly) {
+    Settings().targetType = 0;
+    const wxImage picture = KnownPicture(97, 61);
+    SendToTargets(picture);
+    EXPECT_TRUE(ClipboardTargets().Contains("image/png")) << ClipboardTargets();
+    EXPECT_TRUE(SamePixels(ClipboardPng(), picture));
+    EXPECT_TRUE(FilesIn(folder).empty());
+    EXPECT_TRUE(ReadLines(log).empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(OutputTargetsTest, UncreatedPictureDeliversNothing) {
+    Settings().targetType = Clipboard | File | Program;
+    SendToTargets(wxImage());
+    EXPECT_FALSE(ClipboardTargets().Contains("image/png"));
+    EXPECT_TRUE(FilesIn(folder).empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(OutputTargetsTest, ProgramAloneGetsTheSavedPathAsOneArgument) {
+    Settings().targetType = Program;
+    const wxImage picture = KnownPicture(40, 30);
+    SendToTargets(picture);
+    const std::vector<wxString> files = FilesIn(folder);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0], folder + "Capture 2009-03-05 14.07.09 & 'x' | $y.png");
+    EXPECT_EQ(ProgramCalls(1), std::vector<wxString>{"1 [" + files[0] + "]"});
+    EXPECT_TRUE(SamePixels(wxImage(files[0]), picture));
+    EXPECT_FALSE(ClipboardTargets().Contains("image/png")) << "no clipboard without its bit";
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(OutputTargetsTest, CapturesInTheSameSecondGetNumberedFiles) {
+    Settings().targetType = File | Program;
+    Settings().captureFileType = Jpg;
+    for (int i = 0; i < 3; ++i) SendToTargets(KnownPicture(20 + i, 10));
+    const wxString base = folder + "Capture 2009-03-05 14.07.09 & 'x' | $y";
+    EXPECT_EQ(FilesIn(folder),
+              (std::vector<wxString>{base + ".jpg", base + "[1].jpg", base + "[2].jpg"}));
+    for (int i = 0; i < 3; ++i) {
+        const wxString name = i == 0 ? base + ".jpg" : wxString::Format("%s[%d].jpg", base, i);
+        EXPECT_EQ(wxImage(name).GetWidth(), 20 + i) << name;
+    }
+    EXPECT_EQ(ProgramCalls(3).size(), 3u);
+}
+
+TEST_F(OutputTargetsTest, EmptyProgramOpensTheFileWithTheDesktopOpener) {
+    // A stand-in for xdg-open first on the search path.
+    ASSERT_TRUE(wxMkdir(scratch + "bin"));
+    WriteScript(scratch + "bin/xdg-open", log);
+    wxString path;
+    wxGetEnv("PATH", &path);
+    wxSetEnv("PATH", scratch + "bin:" + path);
+    Settings().targetType = Clipboard | Program;
+    Settings().targetProgram = "";
+    SendToTargets(KnownPicture(8, 8));
+    const std::vector<wxString> calls = ProgramCalls(1);
+    wxSetEnv("PATH", path);
+    const std::vector<wxString> files = FilesIn(folder);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(calls, std::vector<wxString>{"1 [" + files[0] + "]"});
+}
+
+TEST_F(OutputTargetsTest, FailedSaveShowsTheMessageAndStartsNoProgram) {
+    // A regular file where the folder should be: no one, not even root, writes there.
+    wxFFile(scratch + "not a folder", "w").Write("x");
+    Settings().captureFolderName = scratch + "not a folder/";
+    Settings().targetType = Clipboard | File | Program;
+    const wxImage picture = KnownPicture(30, 20);
+    {
+        wxLogNull quiet;  // the folder creation failure goes to the log
+        SendToTargets(picture);
+    }
+    EXPECT_EQ(messages, std::vector<wxString>{"Message: Failed to save image file!"});
+    EXPECT_TRUE(SamePixels(ClipboardPng(), picture)) << "the clipboard comes first";
+    // A good save afterwards: its call is the only one the program ever sees.
+    Settings().captureFolderName = folder;
+    SendToTargets(picture);
+    const std::vector<wxString> calls = ProgramCalls(1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].StartsWith("1 [" + folder)) << calls[0];
+    EXPECT_EQ(FilesIn(scratch + "my tools").size(), 1u);
+}
+
+TEST_F(OutputTargetsTest, SaveAsDialogCancelledWritesNothingAndSaysNothing) {
+    Settings().captureNameMethod = AskFor;
+    Settings().targetType = Clipboard | File;
+    int shown = 0;
+    SetSaveAsRunner([&](wxFileDialog& dialog) {
+        ++shown;
+        EXPECT_EQ(dialog.GetMessage(), "Save as ...");
+        EXPECT_EQ(wxFileName::DirName(dialog.GetDirectory()).GetFullPath(), folder);
+        EXPECT_EQ(dialog.GetFilename(), "Morvane");
+        EXPECT_EQ(dialog.GetWildcard(), "png files (*.png)|*.png");
+        EXPECT_TRUE(dialog.HasFdFlag(wxFD_SAVE));
+        EXPECT_TRUE(dialog.HasFdFlag(wxFD_OVERWRITE_PROMPT));
+        return wxString();
+    });
+    const wxImage picture = KnownPicture(12, 9);
+    SendToTargets(picture);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(SamePixels(ClipboardPng(), picture));
+    EXPECT_TRUE(FilesIn(folder).empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(OutputTargetsTest, SaveAsAnswerIsWrittenWithTheFilterExtension) {
+    Settings().captureNameMethod = AskFor;
+    Settings().captureFileType = Bmp;
+    Settings().targetType = File | Program;
+    SetSaveAsRunner([&](wxFileDialog&) { return folder + "chosen name"; });
+    const wxImage picture = KnownPicture(12, 9);
+    SendToTargets(picture);
+    EXPECT_EQ(FilesIn(folder), std::vector<wxString>{folder + "chosen name.bmp"});
+    EXPECT_TRUE(SamePixels(wxImage(folder + "chosen name.bmp"), picture));
+    EXPECT_EQ(ProgramCalls(1), std::vector<wxString>{"1 [" + folder + "chosen name.bmp]"});
+
+    // The same answer again: the appended name now exists, so the user is asked
+    // again; saying no writes nothing.
+    SetOutputMessageBox([this](const wxString& text, const wxString& caption, long style) {
+        messages.push_back(caption + ": " + text);
+        return wxNO;
+    });
+    SendToTargets(KnownPicture(5, 5));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].Contains("already exists")) << messages[0];
+    EXPECT_EQ(wxImage(folder + "chosen name.bmp").GetWidth(), 12);
+}
+
+TEST_F(OutputTargetsTest, PictureTallerThanAnyBitmapReachesClipboardFileAndProgram) {
+    Settings().targetType = Clipboard | Program;
+    const wxImage picture = KnownPicture(120, 60000);
+    SendToTargets(picture);
+    EXPECT_TRUE(SamePixels(ClipboardPng(), picture));
+    const std::vector<wxString> files = FilesIn(folder);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(SamePixels(wxImage(files[0]), picture));
+    EXPECT_EQ(ProgramCalls(1), std::vector<wxString>{"1 [" + files[0] + "]"});
+}
+}  // namespace

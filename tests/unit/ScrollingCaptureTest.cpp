@@ -1,0 +1,349 @@
+// Scrolling capture on a scripted window: line height, extent question, both methods.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/CaptureSettings.h"
+#include "capture/CaptureController.h"
+#include "capture/FramedBitmap.h"
+#include "capture/PageStitcher.h"
+#include "capture/ScrollingCapture.h"
+#include "capture/hook/CapMSG.h"
+#include "platform/FakePlatform.h"
+
+namespace {
+
+void ContentPixel(int x, int y, unsigned char* p) {
+    p[0] = y & 0xff;
+    p[1] = (y >> 8) & 0xff;
+    p[2] = x & 0xff;
+}
+
+void FixedPixel(int x, int y, unsigned char* p) {
+    p[0] = 0xff;
+    p[1] = 0xee;
+    p[2] = (x + 3 * y) & 0xff;
+}
+
+// The window: its frame at (100, 50), 300 x 380; the client area 290 x 350 at (5, 25)
+// inside it. Its client shows `fixedTop` fixed rows, then content from row `offset(p)`
+// on, then fixed rows from `fixedBottom` down.
+struct ScriptedWindow {
+    int fixedTop = 0;
+    int fixedBottom = 350;
+    int pixelsPerPosition = 1;
+    int contentRows = 0;
+
+    WindowNode Node() const {
+        WindowNode node;
+        node.hwnd = 0x4200001;
+        node.rect = wxRect(100, 50, 300, 380);
+        node.windowOrigin = wxPoint(100, 50);
+        node.clientRect = wxRect(5, 25, 290, 350);
+        return node;
+    }
+    wxImage Screen(int position) const {
+        wxImage screen(800, 600, true);
+        unsigned char* data = screen.GetData();
+        for (int y = 0; y < 350; ++y)
+            for (int x = 0; x < 290; ++x) {
+                unsigned char* p = data + ((75 + y) * 800 + 105 + x) * 3;
+                if (y < fixedTop || y >= fixedBottom)
+                    FixedPixel(x, y, p);
+                else
+                    ContentPixel(x, y - fixedTop + position * pixelsPerPosition, p);
+            }
+        return screen;
+    }
+};
+
+class ScrollingCaptureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto owned = std::make_unique<platform::FakePlatform>();
+        fake = owned.get();
+        previous = platform::Install(std::move(owned));
+        CaptureSettings& settings = Settings();
+        settings.scrollInterval = 500;
+        settings.scrollFromTop = true;
+        settings.extraWidthApply = settings.strokeApply = false;
+    }
+    void TearDown() override {
+        SetTallCaptureQuestion(nullptr);
+        platform::Install(std::move(previous));
+    }
+
+    void Script(const ScriptedWindow& window) {
+        scripted = window;
+        fake->screenAt = [this](int position) { return scripted.Screen(position); };
+    }
+
+    platform::FakePlatform* fake = nullptr;
+    std::unique_ptr<platform::Platform> previous;
+    ScriptedWindow scripted;
+};
+
+// Client rows [0, rows) of content from row `first`, columns [0, width), at (m, m).
+void ExpectContent(const Picture& out, int width, int rows, int first = 0, int m = 0,
+                   int atRow = 0) {
+    ASSERT_TRUE(out.IsOk());
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width; ++x) {
+            unsigned char want[3];
+            ContentPixel(x, first + y, want);
+            const unsigned char* got =
+                out.GetData() + ((m + atRow + y) * out.GetWidth() + m + x) * 3;
+            ASSERT_TRUE(got[0] == want[0] && got[1] == want[1] && got[2] == want[2])
+                << "pixel " << x << "," << y;
+        }
+}
+
+std::vector<std::string> Probes(int count) {
+    std::vector<std::string> log;
+    for (int i = 0; i < count; ++i) log.insert(log.end(), {"top", "line", "top"});
+    return log;
+}
+
+TEST_F(ScrollingCaptureTest, LineHeightProbesFindTheRealHeight) {
+    struct Case {
+        int clientHeight;
+        unsigned page;
+        int realHeight;
+        int lineHeight;
+        std::vector<std::string> log;
+    };
+    std::vector<std::string> threeProbes = Probes(3);
+    threeProbes.push_back("bottom");
+    const Case cases[] = {
+        // (320 - 1) / 20 = 15: 15 and 14 fail, 16 is the one.
+        {320, 20, 16, 16, threeProbes},
+        // A window that scrolls by pixels: 0 becomes 1 without a probe or a scroll.
+        {350, 350, 1, 1, {}},
+        // A computed height of 1 is not probed.
+        {40, 20, 1, 1, {"bottom"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedWindow window;
+        window.pixelsPerPosition = c.realHeight;
+        window.fixedBottom = c.clientHeight;
+        Script(window);
+        fake->scrollable = true;
+        fake->scrollMax = 100;
+        fake->scrollLog.clear();
+        WindowNode node = window.Node();
+        node.clientRect.height = c.clientHeight;
+        node.vScroll = {0, 100, c.page, 0};
+        node.DetectLineHeight();
+        EXPECT_EQ(node.lineHeight, c.lineHeight) << c.clientHeight << "/" << c.page;
+        EXPECT_EQ(fake->scrollLog, c.log) << c.clientHeight << "/" << c.page;
+    }
+}
+
+TEST_F(ScrollingCaptureTest, ScrollMessagesJoinPagesAtTheirScrollPositions) {
+    ScriptedWindow window;
+    window.pixelsPerPosition = 16;
+    Script(window);
+    fake->scrollable = true;
+    fake->scrollPage = 20;
+    fake->scrollMax = 47;  // the last page overlaps the one before by 13 lines
+    fake->scrollPosition = 9;
+    WindowNode node = window.Node();
+    node.vScroll = {0, 67, 20, 9};
+    Picture out;
+    ASSERT_TRUE(CaptureController::Get().CaptureScrolling({&node, false}, out));
+    EXPECT_EQ(fake->forwardWindow, node.hwnd);
+    EXPECT_EQ(node.lineHeight, 16);
+    // One pixel less than the client width and than the scrolled height.
+    ASSERT_EQ(out.GetSize(), wxSize(289, 16 * 47 + 349));
+    ExpectContent(out, 289, out.GetHeight());
+    EXPECT_EQ(fake->scrollPosition, 47);  // left at the end
+}
+
+TEST_F(ScrollingCaptureTest, ExtentOver10000PixelsAsksFirst) {
+    for (int max : {9651, 9652}) {  // extents of exactly 10,000 and 10,001 pixels
+        ScriptedWindow window;
+        Script(window);
+        fake->scrollable = true;
+        fake->scrollPage = 350;
+        fake->scrollMax = max;
+        fake->scrollLog.clear();
+        WindowNode node = window.Node();
+        node.vScroll = {0, max + 349, 350, 0};
+        int asked = 0;
+        SetTallCaptureQuestion([&] {
+            ++asked;
+            return false;
+        });
+        Picture out;
+        const bool captured = CaptureController::Get().CaptureScrolling({&node, false}, out);
+        if (max == 9651) {
+            EXPECT_EQ(asked, 0);
+            ASSERT_TRUE(captured);
+            EXPECT_EQ(out.GetHeight(), 10000);
+            ExpectContent(out, 289, 10000);
+        } else {
+            EXPECT_EQ(asked, 1);
+            EXPECT_FALSE(captured);  // declined: the caller shows its failure message
+            EXPECT_EQ(std::count(fake->scrollLog.begin(), fake->scrollLog.end(), "page"), 0);
+        }
+    }
+}
+
+// A scroll hook library written for the test: it reports the view below a 30-row header
+// while the window keeps moving, then an empty rectangle.
+struct ScriptedLibrary {
+    static inline platform::FakePlatform* fake = nullptr;
+    static inline std::vector<std::string> calls;
+    static inline int positionAtStart = 0;
+    static inline PageRect view;
+
+    static intptr_t Hook(intptr_t, intptr_t, intptr_t) { return 0; }
+    static intptr_t SetWindow(intptr_t, intptr_t, intptr_t window) {
+        calls.push_back(fake->hookProcedure == &Hook ? "cap01 hooked" : "cap01 unhooked");
+        return 0;
+    }
+    static intptr_t StartWatch(intptr_t, intptr_t, intptr_t) {
+        calls.push_back("cap02");
+        positionAtStart = fake->scrollPosition;
+        return 0;
+    }
+    static intptr_t KeySent(intptr_t, intptr_t, intptr_t value) {
+        calls.push_back(*reinterpret_cast<int32_t*>(value) == 0 ? "cap05" : "cap05 dirty");
+        return 0;
+    }
+    static intptr_t NextRect(intptr_t, intptr_t, intptr_t rect) {
+        calls.push_back("cap03");
+        auto* r = reinterpret_cast<int32_t*>(rect);
+        const bool moved = fake->scrollPosition != positionAtStart;
+        r[0] = view.left;
+        r[1] = view.top;
+        r[2] = view.right;
+        r[3] = moved ? view.bottom : view.top;
+        return 0;
+    }
+    static void Export(platform::FakePlatform& into) {
+        fake = &into;
+        calls.clear();
+        into.libraryExports = {{CAP_HOOK_PROC, (void*)&Hook},
+                               {CAP_SET_WINDOW, (void*)&SetWindow},
+                               {CAP_START_WATCH, (void*)&StartWatch},
+                               {CAP_KEY_SENT, (void*)&KeySent},
+                               {CAP_NEXT_RECT, (void*)&NextRect}};
+    }
+};
+
+TEST_F(ScrollingCaptureTest, HookPagesBelowAFixedHeaderAreJoinedInOrder) {
+    ScriptedWindow window;
+    window.fixedTop = 30;
+    window.fixedBottom = 320;  // a footer that never scrolls
+    Script(window);
+    fake->scrollPage = 250;
+    fake->scrollMax = 700;
+    fake->scrollPosition = 123;
+    ScriptedLibrary::Export(*fake);
+    ScriptedLibrary::view = {0, 30, 290, 320};
+    WindowNode node = window.Node();
+    node.scrollBarAllowance = 17;  // a scroll bar strip on the right is never grabbed
+    Picture out;
+    ASSERT_TRUE(CaptureController::Get().CaptureScrolling({&node, false}, out));
+
+    EXPECT_EQ(fake->libraryPath, Settings().programFolder + "CapMSG.so");
+    EXPECT_EQ(fake->hookWindow, node.hwnd);
+    EXPECT_EQ(fake->hooksRemoved, 1);
+    EXPECT_EQ(fake->librariesUnloaded, fake->librariesLoaded);
+    const std::vector<std::string> cycle = {"cap02", "cap05", "cap03"};
+    // Pages at 0, 250, 500 and 700; the fifth Page Down moves nothing.
+    std::vector<std::string> calls = {"cap01 hooked", "cap02"};
+    for (int page = 0; page < 4; ++page) calls.insert(calls.end(), cycle.begin(), cycle.end());
+    EXPECT_EQ(ScriptedLibrary::calls, calls);
+    EXPECT_EQ(fake->scrollLog.front(), "ctrl+home");
+
+    // The header once, then every content row once, from the top; no footer.
+    ASSERT_EQ(out.GetSize(), wxSize(273, 30 + 700 + 290));
+    unsigned char header[3];
+    FixedPixel(4, 29, header);
+    EXPECT_EQ(0, memcmp(out.GetData() + (29 * 273 + 4) * 3, header, 3));
+    ExpectContent(out, 273, 990, 0, 0, 30);
+}
+
+TEST_F(ScrollingCaptureTest, HookCaptureStartsWhereTheWindowIsWithoutScrollFromTop) {
+    ScriptedWindow window;
+    Script(window);
+    fake->scrollPage = 300;
+    fake->scrollMax = 400;
+    fake->scrollPosition = 200;
+    ScriptedLibrary::Export(*fake);
+    ScriptedLibrary::view = {0, 0, 290, 350};
+    Settings().scrollFromTop = false;
+    WindowNode node = window.Node();
+    Picture out;
+    ASSERT_TRUE(CaptureController::Get().ScrollByHook({&node, false}, out));
+    EXPECT_EQ(std::count(fake->scrollLog.begin(), fake->scrollLog.end(), "ctrl+home"), 0);
+    ASSERT_EQ(out.GetSize(), wxSize(290, 200 + 350));
+    ExpectContent(out, 290, 550, 200);
+}
+
+TEST_F(ScrollingCaptureTest, HookCaptureFailsWithoutLibraryEntryOrWidth) {
+    ScriptedWindow window;
+    Script(window);
+    WindowNode node = window.Node();
+    Picture out;
+    // No library beside the executable.
+    EXPECT_FALSE(CaptureController::Get().ScrollByHook({&node, false}, out));
+    // One entry point missing: the library is unloaded again and nothing is hooked.
+    ScriptedLibrary::Export(*fake);
+    fake->libraryExports.erase(CAP_NEXT_RECT);
+    EXPECT_FALSE(CaptureController::Get().ScrollByHook({&node, false}, out));
+    EXPECT_EQ(fake->librariesLoaded, 1);
+    EXPECT_EQ(fake->librariesUnloaded, 1);
+    EXPECT_EQ(fake->hookWindow, 0u);
+    // Two usable pixels are not a page.
+    ScriptedLibrary::Export(*fake);
+    node.scrollBarAllowance = 288;
+    EXPECT_FALSE(CaptureController::Get().ScrollByHook({&node, false}, out));
+    EXPECT_EQ(fake->librariesLoaded, 1);
+    // No window at all.
+    EXPECT_FALSE(CaptureController::Get().CaptureScrolling({nullptr, false}, out));
+}
+
+TEST_F(ScrollingCaptureTest, HookCaptureIsFramedLikeEveryOtherPicture) {
+    ScriptedWindow window;
+    Script(window);
+    fake->scrollPage = 300;
+    fake->scrollMax = 600;
+    ScriptedLibrary::Export(*fake);
+    ScriptedLibrary::view = {0, 0, 290, 350};
+    CaptureSettings& settings = Settings();
+    settings.extraWidthApply = settings.strokeApply = true;
+    settings.extraWidth = 3;
+    settings.strokeWidth = 4;
+    settings.strokeColor = wxColour(200, 10, 20);
+    settings.backgroundColor = wxColour(1, 2, 3);
+    WindowNode node = window.Node();
+    Picture out;
+    ASSERT_TRUE(CaptureController::Get().ScrollByHook({&node, false}, out));
+    settings.extraWidthApply = settings.strokeApply = false;
+    ASSERT_EQ(out.GetSize(), wxSize(290 + 14, 950 + 14));
+    ExpectContent(out, 290, 950, 0, 7);
+    // The frame is the one a framed picture of this size gets, pixel for pixel.
+    FrameStyle style;
+    style.extraWidthApply = style.strokeApply = true;
+    style.extraWidth = 3;
+    style.strokeWidth = 4;
+    style.strokeColor = wxColour(200, 10, 20);
+    style.backgroundColor = wxColour(1, 2, 3);
+    Picture framed;
+    ASSERT_TRUE(CreateFramedBitmap(framed, wxRect(0, 0, 290, 950), style));
+    for (int y = 0; y < out.GetHeight(); ++y)
+        for (int x = 0; x < out.GetWidth(); ++x) {
+            if (wxRect(7, 7, 290, 950).Contains(x, y)) continue;
+            const long offset = (long(y) * out.GetWidth() + x) * 3;
+            ASSERT_EQ(0, memcmp(out.GetData() + offset, framed.GetData() + offset, 3))
+                << x << "," << y;
+        }
+}
+
+}  // namespace
