@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache librsvg2-bin
   libwxgtk3.2-dev libgtk-3-dev libx11-dev libxext-dev libxfixes-dev libxtst-dev libxdamage-dev
   libcurl4-openssl-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
-  xvfb xauth openbox trayer xdotool xclip x11-apps x11-utils xterm zenity
+  xvfb xauth openbox trayer xdotool xclip x11-apps x11-utils xterm zenity python3 curl
 )
 missing=()
 for p in "${packages[@]}"; do
