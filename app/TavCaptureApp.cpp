@@ -17,6 +17,7 @@
 #include "app/SingleInstance.h"
 #include "app/TavDebugReport.h"
 #include "app/UpdateCheck.h"
+#include "platform/Platform.h"
 
 TavCaptureApp::~TavCaptureApp() {
     delete instanceChecker;
@@ -72,6 +73,8 @@ bool TavCaptureApp::OnInit() {
 
     // --- The modal run: everything the user does happens inside it. ---
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, EndModalRuns);
+    // An X server that ends first (log-out) leaves no normal way out: save on the way.
+    platform::Get().OnDisplayLost([] { Settings().Save(); });
     dialog.ShowModal();
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, SIG_DFL);
     // An update check still waiting or downloading ends without touching anything.
