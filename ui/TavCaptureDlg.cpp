@@ -17,6 +17,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "app/CaptureSettings.h"
+#include "app/UpdateCheck.h"
 #include "capture/CaptureController.h"
 #include "platform/Platform.h"
 #include "ui/LenientNumber.h"
@@ -194,6 +195,8 @@ wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog) EVT_CLOSE(TavCaptureDlg::OnClose) E
 
     CaptureController::Get().mainDialog = this;
     pickRegionPending = capturePending = wasShown = iconizedForCapture = false;
+
+    if (Settings().autoUpdate) StartAutomaticUpdateCheck();
 }
 
 TavCaptureDlg::~TavCaptureDlg() {
