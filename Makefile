@@ -16,10 +16,13 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD)
 
-run: build
+# The display is checked first: without one there is nothing to start the program on.
+run:
 	@if [ -z "$$DISPLAY" ]; then \
-	  echo "make run: no X display (DISPLAY is not set); start it from a desktop session." >&2; \
+	  echo "make run: no X display (DISPLAY is not set). Run it from a terminal in your" \
+	    "X11 desktop session, or use 'make test' for the private test display." >&2; \
 	  exit 1; fi
+	@$(MAKE) --no-print-directory build
 	$(BUILD)/kestrun
 
 test: build

@@ -1,9 +1,175 @@
-// The settings record: defaults and the one instance.
+// The settings record: defaults, the key table that drives loading and saving,
+// the store file, and the one instance.
 #include "app/CaptureSettings.h"
 
+#include <wx/file.h>
 #include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/sstream.h>
+#include <wx/utils.h>
+#include <wx/wfstream.h>
 
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <variant>
+
+#include "app/AutoStartEntry.h"
 #include "platform/Platform.h"
+
+namespace {
+
+using IntRule = int (*)(int);
+
+// One stored key: its path, the field it fills (the field's type gives the value
+// form) and the correction applied when loading an int.
+struct StoredKey {
+    const char* key;
+    std::variant<int CaptureSettings::*, bool CaptureSettings::*, wxString CaptureSettings::*,
+                 wxColour CaptureSettings::*, std::atomic<long> CaptureSettings::*>
+        field;
+    IntRule rule = nullptr;
+    bool thenApplyAutoRun = false;  // the log-on entry follows the loaded value
+};
+
+int ModeRule(int v) {
+    return v < Window || v > FullScreen ? Window : v;
+}
+// A zero pause would outrun the scrolled window; 200 ms is the shortest sensible one.
+int IntervalRule(int v) {
+    return v < 1 ? 200 : v;
+}
+int NameMethodRule(int v) {
+    return v == AskFor ? AskFor : Auto;
+}
+int FileTypeRule(int v) {
+    return v < Png || v > Xpm ? Png : v;
+}
+
+using S = CaptureSettings;
+// Load and save order. Keys without a leading "/" are relative to the root.
+const StoredKey storedKeys[] = {
+    {"/CaptureMode/Mode", &S::mode, ModeRule},
+    {"/CaptureMode/Scroll/Interval", &S::scrollInterval, IntervalRule},
+    {"/CaptureMode/Scroll/FromTop", &S::scrollFromTop},
+    {"/CaptureMode/Region/FixedStartPoint", &S::regionFixedStartPoint},
+    {"/CaptureMode/Region/FixedStartX", &S::regionFixedStartX},
+    {"/CaptureMode/Region/FixedStartY", &S::regionFixedStartY},
+    {"/CaptureMode/Region/FixedRegion", &S::regionFixedRegion},
+    {"/CaptureMode/Region/FixedWidth", &S::regionFixedWidth},
+    {"/CaptureMode/Region/FixedHeight", &S::regionFixedHeight},
+    {"/CaptureMode/Region/SampleWindowSize", &S::sampleWindowSize},
+    {"/CaptureMode/Region/SampleScaleSize", &S::sampleScaleSize},
+    {"/Target/TargetType", &S::targetType},
+    {"/Target/Program", &S::targetProgram},
+    {"/System/HotKeyModifier", &S::hotKeyModifier},
+    {"/System/HotKeyName", &S::hotKeyName},
+    {"/System/AutoRun", &S::autoRun, nullptr, true},
+    {"/System/AutoUpdate", &S::autoUpdate},
+    {"/System/LastUpdate", &S::lastUpdate},
+    {"/System/CloseToTray", &S::closeToTray},
+    {"/General/IncludeCursor", &S::includeCursor},
+    {"/General/BackgroundColor", &S::backgroundColor},
+    {"/FileName/CaptureNameMethod", &S::captureNameMethod, NameMethodRule},
+    {"/FileName/AutoSubFolderName", &S::autoSubFolderName},
+    {"/FileName/AutoFileName", &S::autoFileName},
+    // Taken as read: no separator appended, no folder created.
+    {"/FileName/CaptureFolderName", &S::captureFolderName},
+    {"/FileName/CaptureFileType", &S::captureFileType, FileTypeRule},
+    {"/FileName/CreateSubFolder", &S::createSubFolder},
+    {"/Image/PNG/ColorMode", &S::pngColorMode},
+    {"/Image/BMP/ColorMode", &S::bmpColorMode},
+    {"/Image/JPG/Quality", &S::jpgQuality},
+    {"Effect/Stroke/Apply", &S::strokeApply},
+    {"Effect/Stroke/Width", &S::strokeWidth},
+    {"Effect/Stroke/Color", &S::strokeColor},
+    {"Effect/ExtraWidth/Apply", &S::extraWidthApply},
+    {"Effect/ExtraWidth/Width", &S::extraWidth},
+};
+static_assert(std::size(storedKeys) == 35, "every stored field has one key");
+
+// A whole decimal number: optional sign and digits only, within long long.
+bool ReadNumber(wxFileConfig& store, const char* key, long long min, long long max,
+                long long* value) {
+    wxString text;
+    if (!store.Read(key, &text)) return false;
+    text.Trim(true).Trim(false);
+    size_t digits = text.StartsWith("-") || text.StartsWith("+") ? 1 : 0;
+    if (digits == text.length()) return false;
+    for (size_t i = digits; i < text.length(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    long long number;
+    if (!text.ToLongLong(&number, 10) || number < min || number > max) return false;
+    *value = number;
+    return true;
+}
+
+// Reads one key into its field; an absent or unreadable value leaves the field.
+struct Loader {
+    wxFileConfig& store;
+    CaptureSettings& settings;
+    const StoredKey& entry;
+
+    void operator()(int S::*field) const {
+        long long v;
+        if (!ReadNumber(store, entry.key, INT_MIN, INT_MAX, &v)) return;
+        settings.*field = entry.rule ? entry.rule(int(v)) : int(v);
+    }
+    void operator()(bool S::*field) const {
+        long long v;
+        if (ReadNumber(store, entry.key, LLONG_MIN, LLONG_MAX, &v)) settings.*field = v != 0;
+    }
+    void operator()(wxString S::*field) const {
+        wxString text;
+        if (store.Read(entry.key, &text)) settings.*field = text;
+    }
+    void operator()(wxColour S::*field) const {
+        long long v;
+        if (!ReadNumber(store, entry.key, INT_MIN, INT_MAX, &v)) return;
+        settings.*field = wxColour(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
+    }
+    void operator()(std::atomic<long> S::*field) const {
+        long long v;
+        if (ReadNumber(store, entry.key, LONG_MIN, LONG_MAX, &v)) (settings.*field) = long(v);
+    }
+};
+
+struct Saver {
+    wxFileConfig& store;
+    const CaptureSettings& settings;
+    const char* key;
+
+    void operator()(int S::*field) const { store.Write(key, long(settings.*field)); }
+    void operator()(bool S::*field) const { store.Write(key, settings.*field ? 1L : 0L); }
+    void operator()(wxString S::*field) const { store.Write(key, settings.*field); }
+    void operator()(wxColour S::*field) const {
+        const wxColour& c = settings.*field;
+        store.Write(key, long(c.Red()) + 256L * c.Green() + 65536L * c.Blue());
+    }
+    void operator()(std::atomic<long> S::*field) const {
+        store.Write(key, (settings.*field).load());
+    }
+};
+
+// The store file's text, keeping only the lines that are readable text: a line
+// with binary bytes is dropped alone instead of costing every other setting.
+wxString ReadableLines(const wxString& path) {
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    wxString text;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find('\0') != std::string::npos) continue;
+        wxString decoded = wxString::FromUTF8(line.data(), line.size());
+        if (decoded.empty() && !line.empty()) continue;
+        text += decoded;
+        text += '\n';
+    }
+    return text;
+}
+
+}  // namespace
 
 CaptureSettings::CaptureSettings()
     : mode(Window),
@@ -39,16 +205,117 @@ CaptureSettings::CaptureSettings()
       strokeWidth(1),
       autoSubFolderName("YM"),
       autoFileName("Capture Y-M-D h.m.s") {
-    programFolder = platform::Get().ExecutableFolder();
+    platform::Platform& system = platform::Get();
+    programFolder = system.ExecutableFolder();
+
+    // The default folder is created on every start, even when the stored one differs.
+    wxString documents = system.DocumentsFolder();
+    if (documents.empty()) {
+        SetCaptureFolder(programFolder + "Morvane Capture");
+    } else {
+        if (!documents.EndsWith("/")) documents += "/";
+        SetCaptureFolder(documents + "Morvane Capture");
+    }
+
+    OpenStore();
+    LoadSettings();
 }
 
-CaptureSettings::~CaptureSettings() = default;
+CaptureSettings::~CaptureSettings() {
+    SaveSettings();
+    WriteStore();
+}
+
+void CaptureSettings::OpenStore() {
+    // A system-wide install cannot write beside the executable; the settings then
+    // live in the user's own settings folder instead of being lost at every exit.
+    if (wxFileName::IsDirWritable(programFolder))
+        storePath = programFolder + "config";
+    else
+        storePath = platform::Get().UserConfigFolder() + "config";
+
+    wxLogNull quiet;  // damaged lines are skipped; their keys keep the defaults
+    wxStringInputStream in(ReadableLines(storePath));
+    store = std::make_unique<wxFileConfig>(in, wxConvUTF8);
+    store->SetExpandEnvVars(false);  // a "$" in a folder or program path is literal
+    store->SetPath("/");
+}
+
+void CaptureSettings::LoadSettings() {
+    for (const StoredKey& entry : storedKeys) {
+        std::visit(Loader{*store, *this, entry}, entry.field);
+        if (entry.thenApplyAutoRun) SetAutoRun(autoRun);
+    }
+}
+
+void CaptureSettings::SaveSettings() {
+    for (const StoredKey& entry : storedKeys)
+        std::visit(Saver{*store, *this, entry.key}, entry.field);
+}
+
+// Writes the store beside its file and renames it over, so a crash or a full disk
+// during the write leaves the previous settings intact.
+bool CaptureSettings::WriteStore() {
+    const wxString folder = wxFileName(storePath).GetPath();
+    const wxString temp = wxString::Format("%s.%lu.tmp", storePath, wxGetProcessId());
+    bool written = false;
+    {
+        wxLogNull quiet;
+        if (wxFileName::DirExists(folder) || wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL)) {
+            wxFile file;
+            if (file.Create(temp, true, wxS_DEFAULT)) {
+                wxFileOutputStream out(file);
+                written = store->Save(out, wxConvUTF8) && out.IsOk() && file.Flush();
+                written = file.Close() && written;
+                written = written && wxRenameFile(temp, storePath, true);
+            }
+        }
+        if (!written) wxRemoveFile(temp);
+    }
+    if (!written) wxLogError("The settings could not be saved to '%s'.", storePath);
+    return written;
+}
+
+void CaptureSettings::SetCaptureFolder(const wxString& folder) {
+    captureFolderName = folder;
+    // On Linux a backslash is an ordinary file-name character, not a separator.
+    if (!captureFolderName.EndsWith("/")) captureFolderName += "/";
+    if (wxFileName::DirExists(captureFolderName)) return;
+    wxString path = captureFolderName;
+    path.RemoveLast();
+    wxMkdir(path);  // one level only; logs "Directory '...' couldn't be created"
+}
+
+void CaptureSettings::SetAutoRun(bool on) {
+    autoRun = on;
+    platform::Platform& system = platform::Get();
+    if (on) {
+        const wxString entry = AutoStartEntry(system.ExecutablePath(), wxArrayString(1, "/h"));
+        if (system.ReadAutoStart() != entry && !system.WriteAutoStart(entry))
+            wxLogError("The log-on start entry \"Kestrun\" could not be written.");
+    } else if (!system.RemoveAutoStart()) {
+        wxLogError("The log-on start entry \"Kestrun\" could not be removed.");
+    }
+}
 
 void CaptureSettings::SetTarget(CaptureTarget target, bool on) {
     if (on)
         targetType |= target;
     else
         targetType &= ~target;
+}
+
+int CaptureSettings::HotKeyCode() const {
+    if (hotKeyName.empty() || hotKeyName == "Print Screen") return 44;
+    if (hotKeyName.length() == 1) return int(hotKeyName[0].GetValue());
+    long long number = 0;
+    for (size_t i = 1; i < hotKeyName.length(); ++i) {
+        wxUniChar c = hotKeyName[i];
+        if (c < '0' || c > '9') break;
+        number = number * 10 + (c.GetValue() - '0');
+        if (number > INT_MAX - 111) return INT_MAX;  // no key has such a number
+    }
+    return int(111 + number);
 }
 
 CaptureSettings& Settings() {

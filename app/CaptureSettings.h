@@ -17,6 +17,9 @@ enum HotKeyModifier { Alt = 1, Ctrl = 2, Shift = 4 };
 
 class CaptureSettings {
 public:
+    // Defaults, programFolder, the default capture folder (created), the store and
+    // the stored values, all through platform::Get(). Tests install a fake platform
+    // and construct their own record instead of calling Settings().
     CaptureSettings();
     ~CaptureSettings();  // saves every field and writes the store
     CaptureSettings(const CaptureSettings&) = delete;
@@ -49,7 +52,7 @@ public:
     int jpgQuality;
     bool autoRun;
     bool autoUpdate;
-    std::atomic<long> lastUpdate;  // shared with the update-check thread
+    std::atomic<long> lastUpdate;  // seconds since 1970; shared with the update-check thread
     bool closeToTray;
     bool extraWidthApply;
     int extraWidth;
@@ -61,13 +64,26 @@ public:
     wxString autoSubFolderName;
     wxString autoFileName;
 
+    // The file the store is read from and written to: "config" in programFolder, or
+    // the per-user settings folder's "config" when programFolder is not writable.
+    wxString storePath;
+
+    // Assigns captureFolderName with a trailing "/" and creates the folder (one
+    // level) when missing; a failure is logged and the path kept.
     void SetCaptureFolder(const wxString& folder);
+    // Assigns autoRun and creates, refreshes or removes the log-on start entry.
     void SetAutoRun(bool on);
     void SetTarget(CaptureTarget target, bool on);
+    // The key code of hotKeyName: 44 (Print Screen), a single character's own
+    // code, or 111 + the number after the first character (F1 = 112).
     int HotKeyCode() const;
 
     void LoadSettings();
     void SaveSettings();
+
+private:
+    void OpenStore();
+    bool WriteStore();
 };
 
 // The one record; created with defaults, store and stored values on first call.

@@ -6,32 +6,99 @@
 #include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
 
+#include <csignal>
+#include <cstdlib>
+
+#include "app/AppIcons.h"
 #include "app/CaptureSettings.h"
 
+int TavCaptureApp::exitStatus = EXIT_FAILURE;
+
 bool TavCaptureApp::OnInit() {
+    // --- Crash handling: fatal errors reach the crash hooks. ---
+
+    // --- Single instance: a second start hands over to the first and ends here. ---
+
+    // --- Image formats the archive's icons need, and the archive's handlers. ---
     wxImage::AddHandler(new wxICOHandler);
     wxImage::AddHandler(new wxCURHandler);
     wxXmlResource::Get()->InitAllHandlers();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
-    wxXmlResource::Get()->Load(Settings().programFolder + "Kestrun.xrs");
+
+    // --- The resource archive beside the executable. Its path is the first use of
+    // Settings(), which creates the record: defaults, capture folder, store, values,
+    // log-on start entry. ---
+    if (!LoadResourceArchive()) return false;
+
+    // --- The remaining image formats, in this order; BMP is built in. ---
     wxImage::AddHandler(new wxXPMHandler);
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxJPEGHandler);
     wxImage::AddHandler(new wxGIFHandler);
     wxImage::AddHandler(new wxTIFFHandler);
 
+    // --- Tray icon. ---
+
+    // --- Main dialog. ---
     wxDialog dialog;
     if (!wxXmlResource::Get()->LoadDialog(&dialog, nullptr, "ID_TAVCAPTUREDLG")) {
-        wxLogError("Missing wxXmlResource::Get()->Load() in OnInit()?");
+        ReportMissingResources(Settings().programFolder + "Kestrun.xrs");
         return false;
     }
+    dialog.SetIcons(AppIconBundle());
+
+    // --- Capture controller. ---
+
+    // --- "/h" (exactly: case-sensitive, slash only) starts minimised. ---
     if (argc > 1 && argv[1] == "/h") dialog.Iconize(true);
+
+    // --- The modal run: everything the user does happens inside it. ---
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, EndModalRuns);
     dialog.ShowModal();
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, SIG_DFL);
+
+    // --- Ending: the main dialog goes, then the tray icon. The settings are saved
+    // when the record is destroyed at process exit. ---
+    exitStatus = EXIT_SUCCESS;
     return false;
 }
 
 int TavCaptureApp::OnExit() {
     return 0;
+}
+
+bool TavCaptureApp::LoadResourceArchive() {
+    const wxString archive = Settings().programFolder + "Kestrun.xrs";
+    bool loaded;
+    {
+        wxLogNull quiet;  // reported below, once, in the user's words
+        loaded = wxFileExists(archive) && wxXmlResource::Get()->Load(archive);
+    }
+    if (!loaded) ReportMissingResources(archive);
+    return loaded;
+}
+
+void TavCaptureApp::ReportMissingResources(const wxString& archive) {
+    {
+        // To the log on standard error: the message box below is the user's notice.
+        wxLogStderr toStderr;
+        wxLog* previous = wxLog::SetActiveTarget(&toStderr);
+        wxLogError("Missing wxXmlResource::Get()->Load() in OnInit()?");
+        wxLog::SetActiveTarget(previous);
+    }
+    wxMessageBox(wxString::Format("The program's resource file is missing or damaged:\n%s\n\n"
+                                  "Please reinstall Morvane Screen Capture.",
+                                  archive),
+                 "Morvane Screen Capture", wxOK | wxICON_ERROR);
+    exitStatus = EXIT_FAILURE;
+}
+
+void TavCaptureApp::EndModalRuns(int) {
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = wxDynamicCast(window, wxDialog);
+        if (dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    }
 }

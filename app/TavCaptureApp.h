@@ -7,6 +7,17 @@ class TavCaptureApp : public wxApp {
 public:
     bool OnInit() override;
     int OnExit() override;
+
+    // The process's exit status (main returns it): failure until a way out of
+    // OnInit says otherwise, so a toolkit that cannot start also reports failure.
+    static int exitStatus;
+
+private:
+    bool LoadResourceArchive();
+    void ReportMissingResources(const wxString& archive);
+    // A session ending (SIGTERM at log-out, SIGHUP, Ctrl+C) ends the modal runs
+    // from the event loop, so the program exits normally and saves its settings.
+    static void EndModalRuns(int signal);
 };
 
 wxDECLARE_APP(TavCaptureApp);

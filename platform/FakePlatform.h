@@ -15,17 +15,23 @@ class FakePlatform : public Platform {
 public:
     // --- paths and log-on start ---------------------------------------------------
     wxString executableFolder = "/tmp/kestrun-fake/";
+    wxString executablePath;   // empty: executableFolder + "kestrun"
     wxString documentsFolder;  // empty: the documents folder cannot be determined
-    wxString autoStart;        // current log-on start command; empty when absent
+    wxString userConfigFolder = "/tmp/kestrun-fake/user-config/";
+    wxString autoStart;  // text of the log-on start entry; empty when absent
     int autoStartWrites = 0;
     int autoStartRemovals = 0;
 
+    wxString ExecutablePath() override {
+        return executablePath.empty() ? executableFolder + "kestrun" : executablePath;
+    }
     wxString ExecutableFolder() override { return executableFolder; }
     wxString DocumentsFolder() override { return documentsFolder; }
+    wxString UserConfigFolder() override { return userConfigFolder; }
     wxString ReadAutoStart() override { return autoStart; }
-    bool WriteAutoStart(const wxString& command) override {
+    bool WriteAutoStart(const wxString& entry) override {
         ++autoStartWrites;
-        autoStart = command;
+        autoStart = entry;
         return true;
     }
     bool RemoveAutoStart() override {

@@ -29,13 +29,22 @@ public:
     virtual ~Platform() = default;
 
     // --- paths and log-on start ---------------------------------------------------
+    // Full path of the running executable, links resolved.
+    virtual wxString ExecutablePath() = 0;
     // Folder of the running executable (links resolved), with a trailing "/".
     virtual wxString ExecutableFolder() = 0;
-    // The user's documents folder (XDG user dirs, else ~/Documents); empty on failure.
+    // The user's documents folder (XDG user dirs, else ~/Documents), created when
+    // missing; empty when it cannot be determined or created.
     virtual wxString DocumentsFolder() = 0;
-    // The log-on start entry named "Kestrun": its current command, or empty when absent.
+    // The per-user settings folder ($XDG_CONFIG_HOME/kestrun/), with a trailing "/".
+    // It may not exist yet.
+    virtual wxString UserConfigFolder() = 0;
+    // The log-on start entry named "Kestrun" (an XDG autostart desktop file): its
+    // whole text, or empty when there is none.
     virtual wxString ReadAutoStart() = 0;
-    virtual bool WriteAutoStart(const wxString& command) = 0;
+    // Replaces the entry with this text (atomically), creating its folder.
+    virtual bool WriteAutoStart(const wxString& entry) = 0;
+    // Removes the entry; true when it is gone (also when it never existed).
     virtual bool RemoveAutoStart() = 0;
     // --- end paths ------------------------------------------------------------------
 

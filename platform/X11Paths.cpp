@@ -1,12 +1,17 @@
-// Executable and documents folders and the XDG autostart entry.
+// Executable, documents and per-user settings folders, and the XDG autostart entry.
+#include <unistd.h>
 #include <wx/ffile.h>
+#include <wx/file.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <string>
 
 #include "platform/X11Platform.h"
 
@@ -23,6 +28,8 @@ wxString HomeFolder() {
     return home && *home ? wxString::FromUTF8(home) : wxGetHomeDir();
 }
 
+// $XDG_CONFIG_HOME when it is an absolute path (the base-dir rules ignore
+// relative ones), else ~/.config.
 wxString ConfigHome() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && *config == '/') return wxString::FromUTF8(config);
@@ -53,23 +60,18 @@ wxString XdgDocumentsDir() {
     return {};
 }
 
-// The desktop entry text for a command; Exec values escape these characters.
-wxString DesktopEntry(const wxString& command) {
-    return "[Desktop Entry]\nType=Application\nName=Kestrun\n"
-           "Comment=Morvane Screen Capture\nExec=" +
-           command + "\nX-GNOME-Autostart-enabled=true\n";
-}
-
 }  // namespace
 
+wxString X11Platform::ExecutablePath() {
+    wxString path = wxStandardPaths::Get().GetExecutablePath();
+    char buffer[PATH_MAX];
+    if (::realpath(path.fn_str(), buffer)) path = wxString::FromUTF8(buffer);
+    return path;
+}
+
 wxString X11Platform::ExecutableFolder() {
-    wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
-    if (exe.IsOk() && exe.FileExists()) {
-        wxFileName real(exe);
-        char buffer[4096];
-        if (::realpath(exe.GetFullPath().fn_str(), buffer)) real.Assign(wxString::FromUTF8(buffer));
-        return WithSlash(real.GetPath());
-    }
+    wxFileName exe(ExecutablePath());
+    if (exe.IsOk() && exe.FileExists()) return WithSlash(exe.GetPath());
     return WithSlash(wxGetCwd());
 }
 
@@ -80,39 +82,55 @@ wxString X11Platform::DocumentsFolder() {
         if (home.empty()) return {};
         folder = home + "/Documents";
     }
-    // The platform creates the documents folder when it is missing, as the desktop would.
+    // Created when missing, as the desktop would.
     if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL))
         return {};
     return folder;
 }
 
-wxString X11Platform::ReadAutoStart() {
-    wxFFile file(AutoStartPath(), "r");
-    if (!file.IsOpened()) return {};
-    wxString text;
-    file.ReadAll(&text);
-    for (wxString line : wxSplit(text, '\n'))
-        if (line.StartsWith("Exec=", &line)) return line;
-    return {};
+wxString X11Platform::UserConfigFolder() {
+    return ConfigHome() + "/kestrun/";
 }
 
-bool X11Platform::WriteAutoStart(const wxString& command) {
-    wxString path = AutoStartPath();
-    wxFileName::Mkdir(wxFileName(path).GetPath(), 0755, wxPATH_MKDIR_FULL);
-    wxString temp = path + ".tmp";
+wxString X11Platform::ReadAutoStart() {
+    const wxString path = AutoStartPath();
+    if (!wxFileExists(path)) return {};
+    wxLogNull quiet;  // an unreadable entry counts as absent and gets rewritten
+    wxFFile file(path, "rb");
+    if (!file.IsOpened()) return {};
+    wxString text;
+    // Text that is not UTF-8 reads as empty, which counts as different.
+    if (!file.ReadAll(&text, wxConvUTF8)) return {};
+    return text;
+}
+
+bool X11Platform::WriteAutoStart(const wxString& entry) {
+    const wxString path = AutoStartPath();
+    const wxString folder = wxFileName(path).GetPath();
+    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0755, wxPATH_MKDIR_FULL))
+        return false;
+    // Written beside and renamed over, so a session starting meanwhile never
+    // sees half an entry.
+    const wxString temp = wxString::Format("%s.%lu.tmp", path, wxGetProcessId());
     {
-        wxFFile file(temp, "w");
-        if (!file.IsOpened() || !file.Write(DesktopEntry(command)) || !file.Close()) {
+        wxFile file;
+        const wxScopedCharBuffer bytes = entry.utf8_str();
+        if (!file.Create(temp, true, wxS_DEFAULT) ||
+            file.Write(bytes.data(), bytes.length()) != bytes.length() || !file.Flush() ||
+            !file.Close()) {
             wxRemoveFile(temp);
             return false;
         }
     }
-    return wxRenameFile(temp, path, true);
+    if (!wxRenameFile(temp, path, true)) {
+        wxRemoveFile(temp);
+        return false;
+    }
+    return true;
 }
 
 bool X11Platform::RemoveAutoStart() {
-    wxString path = AutoStartPath();
-    return !wxFileExists(path) || wxRemoveFile(path);
+    return ::unlink(AutoStartPath().fn_str()) == 0 || errno == ENOENT;
 }
 
 }  // namespace platform

@@ -17,10 +17,12 @@ public:
     Display* XDisplay();
 
     // --- paths and log-on start ---------------------------------------------------
+    wxString ExecutablePath() override;
     wxString ExecutableFolder() override;
     wxString DocumentsFolder() override;
+    wxString UserConfigFolder() override;
     wxString ReadAutoStart() override;
-    bool WriteAutoStart(const wxString& command) override;
+    bool WriteAutoStart(const wxString& entry) override;
     bool RemoveAutoStart() override;
     // --- end paths ------------------------------------------------------------------
 

@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, run and test, when any is missing.
+# Installs the Debian 12 packages needed to build, run and test, when any is missing
+# (through sudo when not root). Nothing happens when all are there.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config ccache librsvg2-bin
+  # build
+  build-essential cmake ninja-build pkg-config ccache git librsvg2-bin clang-format
   libwxgtk3.2-dev libgtk-3-dev libx11-dev libxext-dev libxfixes-dev libxtst-dev libxdamage-dev
-  libcurl4-openssl-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev clang-format
-  xvfb xauth openbox trayer xdotool xclip x11-apps x11-utils xterm zenity
+  libcurl4-openssl-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # run: the crash report is uploaded with curl
+  curl
+  # test: private display, window manager, tray host, input and clipboard tools,
+  # windows to capture, a local web server for the upload tests
+  xvfb xauth openbox trayer xdotool xclip x11-apps x11-utils xterm zenity python3
 )
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
+echo "Installing missing packages: ${missing[*]}"
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || {
+    echo "install-deps: these packages are missing and sudo is not available;" \
+      "install them as root: apt-get install ${missing[*]}" >&2
+    exit 1
+  }
+  sudo="sudo"
+fi
 $sudo apt-get update
-$sudo apt-get install -y --no-install-recommends "${missing[@]}"
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

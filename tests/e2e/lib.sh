@@ -1,0 +1,135 @@
+# Helpers for the end-to-end scripts: a fresh copy of the program in its own
+# folder, a private home, starting it, waiting for its windows and its exit, and
+# cleaning up whatever a script started. Source it first: `. "$(dirname "$0")/lib.sh"`.
+set -euo pipefail
+
+: "${KESTRUN_BUILD_DIR:?run through ctest (KESTRUN_BUILD_DIR is not set)}"
+: "${DISPLAY:?run on the test display (scripts/with-test-display.sh)}"
+E2E_TIMEOUT=${E2E_TIMEOUT:-60}  # seconds for any one condition; generous for a loaded machine
+MAIN_TITLE="Morvane Screen Capture"
+
+E2E_SCRATCH=$(mktemp -d /tmp/kestrun-e2e.XXXXXX)
+# Each script gets its own home, so documents, autostart and config never leak
+# between scripts (or into a real home).
+export HOME="$E2E_SCRATCH/home" XDG_CONFIG_HOME="$E2E_SCRATCH/home/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+E2E_PIDS=()
+
+e2e_any_alive() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do kill -0 "$pid" 2>/dev/null && return 0; done
+    return 1
+}
+
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    # A program held up (by a message box, say) must not hold up the next script.
+    for _ in $(seq 50); do e2e_any_alive || break; sleep 0.1; done
+    for pid in "${E2E_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+    for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$E2E_SCRATCH"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# wait_until CMD...: runs CMD until it succeeds; fails after E2E_TIMEOUT seconds.
+wait_until() {
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+# fresh_program_folder: prints a new folder holding a copy of the built program
+# (kestrun, Kestrun.xrs and, when built, CapMSG.so).
+fresh_program_folder() {
+    local folder
+    folder=$(mktemp -d "$E2E_SCRATCH/program.XXXXXX")
+    cp "$KESTRUN_BUILD_DIR/kestrun" "$KESTRUN_BUILD_DIR/Kestrun.xrs" "$folder/"
+    if [ -e "$KESTRUN_BUILD_DIR/CapMSG.so" ]; then cp "$KESTRUN_BUILD_DIR/CapMSG.so" "$folder/"; fi
+    echo "$folder"
+}
+
+# start_kestrun EXECUTABLE [ARGS...]: starts the program in the background;
+# KESTRUN_PID is its process id, KESTRUN_LOG its standard output and error.
+start_kestrun() {
+    local executable=$1
+    shift
+    KESTRUN_LOG=$(mktemp "$E2E_SCRATCH/kestrun-log.XXXXXX")
+    "$executable" "$@" >"$KESTRUN_LOG" 2>&1 &
+    KESTRUN_PID=$!
+    E2E_PIDS+=("$KESTRUN_PID")
+}
+
+# window_of TITLE [PID]: prints the ids of top-level windows titled exactly TITLE
+# (of process PID when given), in any state; fails when there is none.
+window_of() {
+    local title=$1 pid=${2:-}
+    if [ -n "$pid" ]; then
+        xdotool search --all --pid "$pid" --name "^${title}\$" 2>/dev/null
+    else
+        xdotool search --name "^${title}\$" 2>/dev/null
+    fi
+}
+
+# wait_for_window TITLE [PID]: waits until a window titled TITLE is mapped and
+# prints its id.
+wait_for_window() {
+    local title=$1 pid=${2:-} deadline=$((SECONDS + E2E_TIMEOUT)) id
+    while :; do
+        for id in $(window_of "$title" "$pid" || true); do
+            if xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable"; then
+                echo "$id"
+                return 0
+            fi
+        done
+        [ $SECONDS -lt $deadline ] || fail "no window \"$title\" within ${E2E_TIMEOUT}s"
+        sleep 0.1
+    done
+}
+
+# is_minimised ID: the window manager shows window ID as minimised (iconic).
+is_minimised() {
+    xprop -id "$1" WM_STATE 2>/dev/null | grep -qi "window state: Iconic"
+}
+
+# press_keys_in ID KEYS...: activates window ID and types KEYS into it the way a
+# user would (through the X server, so window-manager bindings apply).
+press_keys_in() {
+    local id=$1
+    shift
+    xdotool windowactivate "$id" 2>/dev/null || true
+    wait_until test "$(xdotool getactivewindow 2>/dev/null)" = "$id" ||
+        fail "window $id did not become active"
+    xdotool key --clearmodifiers "$@"
+}
+
+# wait_for_exit [PID]: waits for the program to end; KESTRUN_STATUS is its exit status.
+wait_for_exit() {
+    local pid=${1:-$KESTRUN_PID}
+    wait_until sh -c "! kill -0 $pid" || fail "process $pid still runs after ${E2E_TIMEOUT}s"
+    KESTRUN_STATUS=0
+    wait "$pid" || KESTRUN_STATUS=$?
+}
+
+# end_modal_run [PID]: ends the main dialog's modal run the way a user would;
+# the program then exits normally and saves its settings.
+# Today: closing the main dialog (Alt+F4 through the window manager).
+end_modal_run() {
+    local pid=${1:-$KESTRUN_PID} id
+    id=$(wait_for_window "$MAIN_TITLE" "$pid")
+    press_keys_in "$id" alt+F4
+}
+
+# config_entries FILE: prints the settings file's values as "Group/Name=Value",
+# one a line, in file order.
+config_entries() {
+    awk '/^\[.*\]$/ { group = substr($0, 2, length($0) - 2); next }
+         /=/ { print group "/" $0 }' "$1"
+}

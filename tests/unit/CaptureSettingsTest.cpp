@@ -1,0 +1,546 @@
+// The settings record and its store, against temporary folders and the fake platform.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/AutoStartEntry.h"
+#include "app/CaptureSettings.h"
+#include "platform/FakePlatform.h"
+
+namespace {
+
+using S = CaptureSettings;
+
+// Collects what is logged while it lives.
+class LogCollector : public wxLog {
+public:
+    LogCollector() { previous = wxLog::SetActiveTarget(this); }
+    ~LogCollector() override { wxLog::SetActiveTarget(previous); }
+    wxString text;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& message) override { text += message + "\n"; }
+
+private:
+    wxLog* previous;
+};
+
+std::string ReadFile(const wxString& path) {
+    std::ifstream in(path.fn_str(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const wxString& path, const std::string& text) {
+    std::ofstream(path.fn_str(), std::ios::binary) << text;
+}
+
+// "Group/Name" -> value, for every entry of a saved store file.
+std::map<std::string, std::string> Entries(const std::string& text) {
+    std::map<std::string, std::string> entries;
+    std::istringstream in(text);
+    std::string line, group;
+    while (std::getline(in, line)) {
+        if (line.size() > 1 && line.front() == '[' && line.back() == ']')
+            group = line.substr(1, line.size() - 2);
+        else if (auto eq = line.find('='); eq != std::string::npos)
+            entries[group + "/" + line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return entries;
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kestrun-settings.XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        root = pattern;
+        program = root + "/program/";
+        documents = root + "/documents";
+        ASSERT_TRUE(wxMkdir(program));
+        ASSERT_TRUE(wxMkdir(documents));
+        auto platform = std::make_unique<platform::FakePlatform>();
+        platform->executableFolder = program;
+        platform->documentsFolder = documents;
+        platform->userConfigFolder = root + "/user/kestrun/";
+        fake = platform.get();
+        previous = platform::Install(std::move(platform));
+    }
+    void TearDown() override {
+        platform::Install(std::move(previous));
+        chmod(program.fn_str(), 0755);
+        wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
+    }
+
+    // A store file holding one value.
+    void Store(const std::string& group, const std::string& name, const std::string& value) {
+        WriteFile(program + "config", "[" + group + "]\n" + name + "=" + value + "\n");
+    }
+
+    wxString root, program, documents;
+    platform::FakePlatform* fake = nullptr;
+    std::unique_ptr<platform::Platform> previous;
+};
+
+TEST_F(SettingsTest, FreshStartHasTheDefaultsAndSavesAllKeys) {
+    {
+        S s;
+        EXPECT_EQ(s.mode, Window);
+        EXPECT_EQ(s.targetType, Clipboard | Program);
+        EXPECT_EQ(s.scrollInterval, 500);
+        EXPECT_TRUE(s.scrollFromTop);
+        EXPECT_FALSE(s.regionFixedStartPoint);
+        EXPECT_EQ(s.regionFixedStartX, 0);
+        EXPECT_EQ(s.regionFixedStartY, 0);
+        EXPECT_FALSE(s.regionFixedRegion);
+        EXPECT_EQ(s.regionFixedWidth, 400);
+        EXPECT_EQ(s.regionFixedHeight, 400);
+        EXPECT_EQ(s.sampleWindowSize, 11);
+        EXPECT_EQ(s.sampleScaleSize, 5);
+        EXPECT_EQ(s.targetProgram, "");
+        EXPECT_EQ(s.hotKeyName, "Print Screen");
+        EXPECT_EQ(s.hotKeyModifier, 0);
+        EXPECT_FALSE(s.includeCursor);
+        EXPECT_EQ(s.backgroundColor, wxColour(255, 255, 255));
+        EXPECT_EQ(s.captureNameMethod, Auto);
+        EXPECT_EQ(s.captureFileType, Png);
+        EXPECT_EQ(s.captureFolderName, documents + "/Morvane Capture/");
+        EXPECT_FALSE(s.createSubFolder);
+        EXPECT_EQ(s.pngColorMode, 0);
+        EXPECT_EQ(s.bmpColorMode, 0);
+        EXPECT_EQ(s.jpgQuality, 75);
+        EXPECT_TRUE(s.autoRun);
+        EXPECT_TRUE(s.autoUpdate);
+        EXPECT_EQ(s.lastUpdate, 0);
+        EXPECT_TRUE(s.closeToTray);
+        EXPECT_FALSE(s.extraWidthApply);
+        EXPECT_EQ(s.extraWidth, 3);
+        EXPECT_FALSE(s.strokeApply);
+        EXPECT_EQ(s.strokeColor, wxColour(0, 0, 0));
+        EXPECT_EQ(s.strokeWidth, 1);
+        EXPECT_EQ(s.programFolder, program);
+        EXPECT_EQ(s.autoSubFolderName, "YM");
+        EXPECT_EQ(s.autoFileName, "Capture Y-M-D h.m.s");
+        EXPECT_EQ(s.storePath, program + "config");
+        EXPECT_TRUE(wxDirExists(documents + "/Morvane Capture"));
+        EXPECT_FALSE(wxFileExists(program + "config")) << "nothing is saved before exit";
+    }
+    auto entries = Entries(ReadFile(program + "config"));
+    EXPECT_EQ(entries.size(), 35u);
+    EXPECT_EQ(entries["CaptureMode/Scroll/Interval"], "500");
+    EXPECT_EQ(entries["General/BackgroundColor"], "16777215");
+    EXPECT_EQ(entries["Effect/Stroke/Color"], "0");
+    EXPECT_EQ(entries["Effect/ExtraWidth/Width"], "3");
+    EXPECT_EQ(entries["System/HotKeyName"], "Print Screen");
+}
+
+TEST_F(SettingsTest, EveryFieldSurvivesSaveAndLoad) {
+    const wxString awkward = "  $HOME \\back\\slash \"quoted\" # ; = \xc3\xa9t\xc3\xa9 ";
+    {
+        S s;
+        s.mode = Scrolling;
+        s.targetType = File;
+        s.scrollInterval = 750;
+        s.scrollFromTop = false;
+        s.regionFixedStartPoint = true;
+        s.regionFixedStartX = -20;
+        s.regionFixedStartY = 30;
+        s.regionFixedRegion = true;
+        s.regionFixedWidth = 640;
+        s.regionFixedHeight = 480;
+        s.sampleWindowSize = 15;
+        s.sampleScaleSize = 7;
+        s.targetProgram = awkward;
+        s.hotKeyName = "F9";
+        s.hotKeyModifier = Ctrl | Shift;
+        s.includeCursor = true;
+        s.backgroundColor = wxColour(1, 2, 3);
+        s.captureNameMethod = AskFor;
+        s.captureFileType = Xpm;
+        s.captureFolderName = "/elsewhere/shots";
+        s.createSubFolder = true;
+        s.pngColorMode = 1;
+        s.bmpColorMode = 1;
+        s.jpgQuality = 90;
+        s.autoRun = false;
+        s.autoUpdate = false;
+        s.lastUpdate = 4102444800L;  // after 2038: needs more than 32 bits
+        s.closeToTray = false;
+        s.extraWidthApply = true;
+        s.extraWidth = 9;
+        s.strokeApply = true;
+        s.strokeColor = wxColour(200, 100, 50);
+        s.strokeWidth = 4;
+        s.autoSubFolderName = "Y";
+        s.autoFileName = "Shot h-m-s";
+    }
+    auto entries = Entries(ReadFile(program + "config"));
+    EXPECT_EQ(entries["General/BackgroundColor"], "197121");  // 1 + 2*256 + 3*65536
+    EXPECT_EQ(entries["System/LastUpdate"], "4102444800");
+
+    S s;
+    EXPECT_EQ(s.mode, Scrolling);
+    EXPECT_EQ(s.targetType, File);
+    EXPECT_EQ(s.scrollInterval, 750);
+    EXPECT_FALSE(s.scrollFromTop);
+    EXPECT_TRUE(s.regionFixedStartPoint);
+    EXPECT_EQ(s.regionFixedStartX, -20);
+    EXPECT_EQ(s.regionFixedStartY, 30);
+    EXPECT_TRUE(s.regionFixedRegion);
+    EXPECT_EQ(s.regionFixedWidth, 640);
+    EXPECT_EQ(s.regionFixedHeight, 480);
+    EXPECT_EQ(s.sampleWindowSize, 15);
+    EXPECT_EQ(s.sampleScaleSize, 7);
+    EXPECT_EQ(s.targetProgram, awkward);
+    EXPECT_EQ(s.hotKeyName, "F9");
+    EXPECT_EQ(s.hotKeyModifier, Ctrl | Shift);
+    EXPECT_TRUE(s.includeCursor);
+    EXPECT_EQ(s.backgroundColor, wxColour(1, 2, 3));
+    EXPECT_EQ(s.captureNameMethod, AskFor);
+    EXPECT_EQ(s.captureFileType, Xpm);
+    EXPECT_EQ(s.captureFolderName, "/elsewhere/shots");  // as stored: no "/" added
+    EXPECT_TRUE(s.createSubFolder);
+    EXPECT_EQ(s.pngColorMode, 1);
+    EXPECT_EQ(s.bmpColorMode, 1);
+    EXPECT_EQ(s.jpgQuality, 90);
+    EXPECT_FALSE(s.autoRun);
+    EXPECT_FALSE(s.autoUpdate);
+    EXPECT_EQ(s.lastUpdate, 4102444800L);
+    EXPECT_FALSE(s.closeToTray);
+    EXPECT_TRUE(s.extraWidthApply);
+    EXPECT_EQ(s.extraWidth, 9);
+    EXPECT_TRUE(s.strokeApply);
+    EXPECT_EQ(s.strokeColor, wxColour(200, 100, 50));
+    EXPECT_EQ(s.strokeWidth, 4);
+    EXPECT_EQ(s.autoSubFolderName, "Y");
+    EXPECT_EQ(s.autoFileName, "Shot h-m-s");
+    // The default folder is still created on every start.
+    EXPECT_TRUE(wxDirExists(documents + "/Morvane Capture"));
+}
+
+TEST_F(SettingsTest, IntKeysFollowTheirLoadRules) {
+    struct Case {
+        const char* group;
+        const char* name;
+        const char* stored;
+        int S::*field;
+        int expected;
+    } cases[] = {
+        {"CaptureMode", "Mode", "2", &S::mode, Scrolling},
+        {"CaptureMode", "Mode", "7", &S::mode, Window},
+        {"CaptureMode", "Mode", "-1", &S::mode, Window},
+        {"CaptureMode/Scroll", "Interval", "0", &S::scrollInterval, 200},
+        {"CaptureMode/Scroll", "Interval", "-40", &S::scrollInterval, 200},
+        {"CaptureMode/Scroll", "Interval", "1", &S::scrollInterval, 1},
+        {"FileName", "CaptureNameMethod", "5", &S::captureNameMethod, Auto},
+        {"FileName", "CaptureNameMethod", "-2", &S::captureNameMethod, Auto},
+        {"FileName", "CaptureNameMethod", "0", &S::captureNameMethod, AskFor},
+        {"FileName", "CaptureFileType", "9", &S::captureFileType, Png},
+        {"FileName", "CaptureFileType", "-1", &S::captureFileType, Png},
+        {"FileName", "CaptureFileType", "3", &S::captureFileType, Tif},
+        {"FileName", "CaptureFileType", "4", &S::captureFileType, Xpm},
+        // No rule: taken as stored.
+        {"Target", "TargetType", "0", &S::targetType, 0},
+        {"Image/JPG", "Quality", "250", &S::jpgQuality, 250},
+        {"Effect/Stroke", "Width", "-3", &S::strokeWidth, -3},
+        {"CaptureMode/Region", "FixedStartX", "-2147483648", &S::regionFixedStartX, INT_MIN},
+        {"CaptureMode/Region", "FixedStartY", "+12", &S::regionFixedStartY, 12},
+        // Not a whole decimal number within int: unreadable, the default stays.
+        {"CaptureMode/Region", "FixedWidth", "abc", &S::regionFixedWidth, 400},
+        {"CaptureMode/Region", "FixedWidth", "12abc", &S::regionFixedWidth, 400},
+        {"CaptureMode/Region", "FixedWidth", "0x20", &S::regionFixedWidth, 400},
+        {"CaptureMode/Region", "FixedWidth", "1e3", &S::regionFixedWidth, 400},
+        {"CaptureMode/Region", "FixedWidth", "", &S::regionFixedWidth, 400},
+        {"CaptureMode/Region", "FixedWidth", "-", &S::regionFixedWidth, 400},
+        {"CaptureMode/Region", "FixedWidth", "2147483648", &S::regionFixedWidth, 400},
+        {"CaptureMode/Region", "FixedHeight", "-2147483649", &S::regionFixedHeight, 400},
+        {"CaptureMode/Region", "FixedHeight", "99999999999999999999999", &S::regionFixedHeight,
+         400},
+        {"CaptureMode/Scroll", "Interval", "fast", &S::scrollInterval, 500},
+        {"CaptureMode", "Mode", "3.5", &S::mode, Window},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.group) + "/" + c.name + "=" + c.stored);
+        Store(c.group, c.name, c.stored);
+        S s;
+        EXPECT_EQ(s.*c.field, c.expected);
+    }
+}
+
+TEST_F(SettingsTest, BoolAndColourKeysReadTheirForms) {
+    struct BoolCase {
+        const char* group;
+        const char* name;
+        const char* stored;
+        bool S::*field;
+        bool expected;
+    } bools[] = {
+        {"CaptureMode/Scroll", "FromTop", "0", &S::scrollFromTop, false},
+        {"CaptureMode/Scroll", "FromTop", "yes", &S::scrollFromTop, true},  // unreadable
+        {"General", "IncludeCursor", "7", &S::includeCursor, true},
+        {"General", "IncludeCursor", "-1", &S::includeCursor, true},
+        {"General", "IncludeCursor", "true", &S::includeCursor, false},  // unreadable
+        {"Effect/ExtraWidth", "Apply", "1", &S::extraWidthApply, true},
+    };
+    for (const BoolCase& c : bools) {
+        SCOPED_TRACE(std::string(c.group) + "/" + c.name + "=" + c.stored);
+        Store(c.group, c.name, c.stored);
+        S s;
+        EXPECT_EQ(s.*c.field, c.expected);
+    }
+
+    struct ColourCase {
+        const char* group;
+        const char* name;
+        const char* stored;
+        wxColour S::*field;
+        wxColour expected;
+    } colours[] = {
+        {"General", "BackgroundColor", "255", &S::backgroundColor, wxColour(255, 0, 0)},
+        {"General", "BackgroundColor", "65280", &S::backgroundColor, wxColour(0, 255, 0)},
+        {"General", "BackgroundColor", "16711680", &S::backgroundColor, wxColour(0, 0, 255)},
+        {"General", "BackgroundColor", "0", &S::backgroundColor, wxColour(0, 0, 0)},
+        {"General", "BackgroundColor", "grey", &S::backgroundColor, wxColour(255, 255, 255)},
+        {"Effect/Stroke", "Color", "197121", &S::strokeColor, wxColour(1, 2, 3)},
+        {"Effect/Stroke", "Color", "-1", &S::strokeColor, wxColour(255, 255, 255)},
+    };
+    for (const ColourCase& c : colours) {
+        SCOPED_TRACE(std::string(c.group) + "/" + c.name + "=" + c.stored);
+        Store(c.group, c.name, c.stored);
+        S s;
+        EXPECT_EQ(s.*c.field, c.expected);
+        EXPECT_EQ((s.*c.field).Alpha(), 255);
+    }
+}
+
+TEST_F(SettingsTest, GarbageStoreLoadsWithDefaultsForWhatIsUnreadable) {
+    std::string garbage =
+        "\x01\x02\xff\xfe binary \x80\x81\n"
+        "[CaptureMode]\n"
+        "Mode=\xff\xfe\n"
+        "Mode=1\n"  // a duplicate: the later value wins
+        "no equals sign here\n"
+        "[CaptureMode/Region\n"
+        "FixedWidth=123\n";
+    garbage += std::string("[Image/JPG]\nQuality=8") + '\0' + "5\n";
+    garbage +=
+        "[System]\n"
+        "LastUpdate=99999999999999999999999999\n"
+        "HotKeyName=F4\n"
+        "[General]\n"
+        "BackgroundColor=-99999999999\n";
+    WriteFile(program + "config", garbage);
+    {
+        S s;
+        EXPECT_EQ(s.mode, Region);
+        EXPECT_EQ(s.jpgQuality, 75);
+        EXPECT_EQ(s.lastUpdate, 0);
+        EXPECT_EQ(s.hotKeyName, "F4");
+        EXPECT_EQ(s.backgroundColor, wxColour(255, 255, 255));
+        EXPECT_EQ(s.scrollInterval, 500);
+    }
+    // The next save leaves a clean store that loads as the record was.
+    auto entries = Entries(ReadFile(program + "config"));
+    EXPECT_EQ(entries["CaptureMode/Mode"], "1");
+    EXPECT_EQ(entries["System/HotKeyName"], "F4");
+
+    std::string noise(8192, '\0');
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 256);
+    WriteFile(program + "config", noise);
+    S s;
+    EXPECT_EQ(s.mode, Window);
+    EXPECT_EQ(s.regionFixedWidth, 400);
+}
+
+TEST_F(SettingsTest, StoreMovesToTheUserFolderWhenTheProgramFolderIsNotWritable) {
+    const wxString user = root + "/user/kestrun/";
+    struct Case {
+        const char* what;
+        wxString programFolder;
+    } cases[] = {
+        {"program folder does not exist", root + "/gone/"},
+        {"program folder is a file", root + "/file/"},
+        {"program folder is read-only", program},
+    };
+    WriteFile(root + "/file", "not a folder");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.programFolder == program) {
+            if (geteuid() == 0) continue;  // root writes anywhere
+            chmod(program.fn_str(), 0555);
+        }
+        fake->executableFolder = c.programFolder;
+        {
+            S s;
+            EXPECT_EQ(s.storePath, user + "config");
+            s.jpgQuality = 42;
+        }
+        EXPECT_EQ(Entries(ReadFile(user + "config"))["Image/JPG/Quality"], "42");
+        S s;
+        EXPECT_EQ(s.jpgQuality, 42);
+        wxRemoveFile(user + "config");
+    }
+}
+
+TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
+    {
+        S s;
+        s.jpgQuality = 60;
+    }
+    const std::string before = ReadFile(program + "config");
+    // The temporary file cannot be created: the earlier store stays intact.
+    const wxString temp = wxString::Format("%sconfig.%lu.tmp", program, (unsigned long)getpid());
+    ASSERT_TRUE(wxMkdir(temp));
+    {
+        LogCollector log;
+        {
+            S s;
+            s.jpgQuality = 10;
+        }
+        EXPECT_NE(log.text.Find("could not be saved"), wxNOT_FOUND) << log.text;
+    }
+    EXPECT_EQ(ReadFile(program + "config"), before);
+    wxRmdir(temp);
+    {
+        S s;
+        s.jpgQuality = 10;
+    }
+    EXPECT_EQ(Entries(ReadFile(program + "config"))["Image/JPG/Quality"], "10");
+    wxArrayString files;
+    wxDir::GetAllFiles(program, &files);
+    EXPECT_EQ(files.size(), 1u) << "no temporary file is left behind";
+}
+
+TEST_F(SettingsTest, CaptureFolderGetsASlashAndOneLevelIsCreated) {
+    S s;
+    s.SetCaptureFolder(root + "/shots");
+    EXPECT_EQ(s.captureFolderName, root + "/shots/");
+    EXPECT_TRUE(wxDirExists(root + "/shots"));
+
+    s.SetCaptureFolder(root + "/more/");
+    EXPECT_EQ(s.captureFolderName, root + "/more/");
+    EXPECT_TRUE(wxDirExists(root + "/more"));
+
+    s.SetCaptureFolder(root + "/with\\backslash\\");  // an ordinary character here
+    EXPECT_EQ(s.captureFolderName, root + "/with\\backslash\\/");
+    EXPECT_TRUE(wxDirExists(root + "/with\\backslash\\"));
+
+    LogCollector log;
+    s.SetCaptureFolder(root + "/missing/two");
+    EXPECT_EQ(s.captureFolderName, root + "/missing/two/");
+    EXPECT_FALSE(wxDirExists(root + "/missing"));
+    EXPECT_NE(log.text.Find("Directory '" + root + "/missing/two' couldn't be created"),
+              wxNOT_FOUND)
+        << log.text;
+}
+
+TEST_F(SettingsTest, DefaultFolderFallsBackToTheProgramFolder) {
+    fake->documentsFolder.clear();
+    S s;
+    EXPECT_EQ(s.captureFolderName, program + "Morvane Capture/");
+    EXPECT_TRUE(wxDirExists(program + "Morvane Capture"));
+}
+
+TEST_F(SettingsTest, SetTargetSetsAndClearsOneBit) {
+    S s;
+    s.targetType = Clipboard | Program;
+    s.SetTarget(File, true);
+    EXPECT_EQ(s.targetType, Clipboard | File | Program);
+    s.SetTarget(File, true);
+    EXPECT_EQ(s.targetType, Clipboard | File | Program);
+    s.SetTarget(Clipboard, false);
+    EXPECT_EQ(s.targetType, File | Program);
+    s.SetTarget(Program, false);
+    s.SetTarget(File, false);
+    EXPECT_EQ(s.targetType, 0);
+}
+
+TEST_F(SettingsTest, HotKeyCodeFromTheKeyName) {
+    struct Case {
+        const char* name;
+        int code;
+    } cases[] = {
+        {"", 44},
+        {"Print Screen", 44},
+        {"print screen", 111},
+        {"A", 65},
+        {"7", 55},
+        {"F1", 112},
+        {"F12", 123},
+        {"F5x", 116},
+        {"Fx", 111},
+        {"F99999999999999999999", INT_MAX},
+    };
+    S s;
+    for (const Case& c : cases) {
+        s.hotKeyName = c.name;
+        EXPECT_EQ(s.HotKeyCode(), c.code) << c.name;
+    }
+}
+
+TEST_F(SettingsTest, AutoStartEntryIsCreatedKeptAndRemoved) {
+    fake->executablePath = "/opt/Morvane Capture/kestrun";
+    {
+        S s;  // no store: autoRun defaults to on
+        EXPECT_EQ(fake->autoStartWrites, 1);
+        EXPECT_NE(fake->autoStart.Find("\nExec=\"/opt/Morvane Capture/kestrun\" /h\n"), wxNOT_FOUND)
+            << fake->autoStart;
+    }
+    {
+        S s;  // identical entry: not rewritten
+        EXPECT_EQ(fake->autoStartWrites, 1);
+    }
+    fake->autoStart.Replace("/opt/", "/usr/local/");  // moved program: refreshed
+    {
+        S s;
+        EXPECT_EQ(fake->autoStartWrites, 2);
+        EXPECT_NE(fake->autoStart.Find("/opt/Morvane Capture/kestrun"), wxNOT_FOUND);
+    }
+    Store("System", "AutoRun", "0");
+    {
+        S s;
+        EXPECT_FALSE(s.autoRun);
+        EXPECT_TRUE(fake->autoStart.empty());
+        EXPECT_EQ(fake->autoStartRemovals, 1);
+        s.SetAutoRun(true);
+        EXPECT_EQ(fake->autoStartWrites, 3);
+        s.SetAutoRun(false);
+        EXPECT_TRUE(fake->autoStart.empty());
+    }
+}
+
+TEST(AutoStartEntry, ExecQuotesTheProgramPath) {
+    struct Case {
+        const char* path;
+        const char* exec;
+    } cases[] = {
+        {"/usr/lib/kestrun/kestrun", "Exec=/usr/lib/kestrun/kestrun /h"},
+        {"/home/ann/my apps/kestrun", "Exec=\"/home/ann/my apps/kestrun\" /h"},
+        {"/tmp/100%/kestrun", "Exec=/tmp/100%%/kestrun /h"},
+        {"/tmp/$x/`y`/kestrun", "Exec=\"/tmp/\\\\$x/\\\\`y\\\\`/kestrun\" /h"},
+        {"/tmp/a\"b/kestrun", "Exec=\"/tmp/a\\\\\"b/kestrun\" /h"},
+        {"/tmp/back\\slash/kestrun", "Exec=\"/tmp/back\\\\\\\\slash/kestrun\" /h"},
+    };
+    for (const Case& c : cases) {
+        wxString entry = AutoStartEntry(wxString::FromUTF8(c.path), wxArrayString(1, "/h"));
+        EXPECT_NE(entry.Find("\n" + wxString::FromUTF8(c.exec) + "\n"), wxNOT_FOUND)
+            << c.path << "\n"
+            << entry;
+        EXPECT_TRUE(entry.StartsWith("[Desktop Entry]\n"));
+        EXPECT_NE(entry.Find("\nName=Kestrun\n"), wxNOT_FOUND);
+    }
+}
+
+}  // namespace
