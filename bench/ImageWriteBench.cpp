@@ -16,6 +16,7 @@
 
 #include "app/CaptureSettings.h"
 #include "output/ImageFile.h"
+#include "output/PngWriter.h"
 
 namespace {
 // A desktop-like picture: a title bar and side panel in flat colours, lines of
@@ -85,12 +86,13 @@ const wxImage& Picture(int width) {
     return pictures[width] = ScreenshotLike(width, width * 9 / 16);
 }
 
-// Encodes into memory: the encoder alone, without the disk.
+// Encodes into memory: the encoder alone, without the disk. Type 0: our PNG writer.
 void Encode(benchmark::State& state, wxImage& image, wxBitmapType type) {
     size_t bytes = 0;
     for (auto _ : state) {
         wxMemoryOutputStream stream;
-        if (!image.SaveFile(stream, type)) state.SkipWithError("encoder failed");
+        const bool ok = type ? image.SaveFile(stream, type) : WritePng(image, stream);
+        if (!ok) state.SkipWithError("encoder failed");
         bytes = stream.GetLength();
     }
     state.counters["KiB"] = double(bytes) / 1024;
@@ -101,7 +103,7 @@ void Encode(benchmark::State& state, wxImage& image, wxBitmapType type) {
 
 // Arguments: width, zlib level (-1 the library's default), filter bits (-1 default),
 // strategy (-1 default), compression buffer size (0 default).
-void BM_Png(benchmark::State& state) {
+wxImage PngView(const benchmark::State& state) {
     wxImage image = SharedPictureView(Picture(state.range(0)));
     if (state.range(1) >= 0) image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, state.range(1));
     if (state.range(2) >= 0) image.SetOption(wxIMAGE_OPTION_PNG_FILTER, state.range(2));
@@ -109,7 +111,19 @@ void BM_Png(benchmark::State& state) {
         image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY, state.range(3));
     if (state.range(4) > 0)
         image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE, state.range(4));
+    return image;
+}
+
+// The toolkit's PNG writer.
+void BM_Png(benchmark::State& state) {
+    wxImage image = PngView(state);
     Encode(state, image, wxBITMAP_TYPE_PNG);
+}
+
+// Our libpng writer, with the same settings (its own defaults where -1).
+void BM_PngDirect(benchmark::State& state) {
+    wxImage image = PngView(state);
+    Encode(state, image, wxBitmapType(0));
 }
 
 constexpr int kNone = 0x08, kSub = 0x10, kUp = 0x20, kFast = 0x38, kPaeth = 0x80, kAll = 0xf8;
@@ -129,6 +143,14 @@ void PngArguments(benchmark::internal::Benchmark* b) {
     }
 }
 BENCHMARK(BM_Png)->Apply(PngArguments)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK(BM_PngDirect)
+    ->ArgNames({"width", "level", "filter", "strategy", "buffer"})
+    ->ArgsProduct({{1920, 3840}, {-1}, {-1}, {-1}, {0}})
+    ->Args({1920, 1, 0xf8, -1, 0})
+    ->Args({1920, 6, 0xf8, 0, 0})
+    ->Args({3840, 6, 0xf8, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3);
 
 // Arguments: width, quality.
 void BM_Jpeg(benchmark::State& state) {
@@ -160,7 +182,7 @@ void BM_WriteImageFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteImageFile)
     ->ArgNames({"width", "type"})
-    ->ArgsProduct({{1920, 3840}, {Png, Jpg, Bmp, Tif}})
+    ->ArgsProduct({{1920, 3840}, {Png, Jpg, Bmp, Tif, Xpm}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);
 }  // namespace

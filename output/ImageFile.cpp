@@ -2,6 +2,7 @@
 #include "output/ImageFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -16,6 +17,7 @@
 
 #include "app/CaptureSettings.h"
 #include "output/FileNaming.h"
+#include "output/PngWriter.h"
 #include "output/UserMessage.h"
 
 namespace {
@@ -58,42 +60,6 @@ bool HaveHandler(wxBitmapType type) {
     return wxImage::FindHandler(type) != nullptr;
 }
 
-}  // namespace
-
-void ApplyPngSpeedOptions(wxImage& image) {
-    // Screenshots are mostly flat areas and text: run-length matching after the
-    // "sub" filter finds nearly all they repeat, 3-4 times faster than the default
-    // (level 6, adaptive filters) for files about 15% larger.
-    // (bench/ImageWriteBench.cpp measures the choices.)
-    if (!image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL))
-        image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 1);
-    if (!image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY))
-        image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY, 3);  // Z_RLE
-    if (!image.HasOption(wxIMAGE_OPTION_PNG_FILTER))
-        image.SetOption(wxIMAGE_OPTION_PNG_FILTER, 0x10);  // PNG_FILTER_SUB
-}
-
-namespace {
-bool IsGreyPng(const wxImage& image, wxBitmapType type) {
-    return type == wxBITMAP_TYPE_PNG && image.HasOption(wxIMAGE_OPTION_PNG_FORMAT) &&
-           image.GetOptionInt(wxIMAGE_OPTION_PNG_FORMAT) == wxPNG_TYPE_GREY;
-}
-
-// The toolkit's grey PNG writer weighs the channels so that they sum to more than
-// one, and light colours wrap around: white comes out nearly black. So the grey is
-// made here, with the weights its BMP writer uses, and written from one channel.
-wxImage GreyForPng(const wxImage& image) {
-    static const wxString kZlibOptions[] = {
-        wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL,
-        wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY, wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE,
-        wxIMAGE_OPTION_PNG_FILTER};
-    wxImage grey = image.ConvertToGreyscale(0.299, 0.587, 0.114);
-    for (const wxString& option : kZlibOptions)
-        if (image.HasOption(option)) grey.SetOption(option, image.GetOption(option));
-    grey.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_GREY_RED);
-    return grey;
-}
-
 // Creates an unused hidden file beside path, with the usual permissions.
 int CreateTemporaryFile(const wxString& path, wxString& tempPath) {
     const wxFileName target(path);
@@ -114,15 +80,14 @@ wxString EncodeToTemporaryFile(wxImage& image, wxBitmapType type, const wxString
     if (fd < 0) return wxString();
     // XPM names its array after the file, as a direct save to path would.
     image.SetOption(wxIMAGE_OPTION_FILENAME, wxFileName(path).GetName());
-    if (type == wxBITMAP_TYPE_PNG) ApplyPngSpeedOptions(image);
-    const wxImage grey = IsGreyPng(image, type) ? GreyForPng(image) : wxImage();
-    const wxImage& encoded = grey.IsOk() ? grey : image;
     bool ok;
     {
         wxFile file(fd);
         wxFileOutputStream fileStream(file);
         wxBufferedOutputStream stream(fileStream, 1 << 16);  // 64 KiB
-        ok = encoded.SaveFile(stream, type);
+        // PNG has its own writer: the toolkit's is slow, and its grey output
+        // wraps light colours around (white comes out nearly black).
+        ok = type == wxBITMAP_TYPE_PNG ? WritePng(image, stream) : image.SaveFile(stream, type);
         ok = stream.Close() && ok;
         ok = ok && fileStream.IsOk() && stream.GetLastError() == wxSTREAM_NO_ERROR;
         ok = file.Close() && ok;
@@ -190,6 +155,9 @@ wxImage SharedPictureView(const wxImage& picture) {
 bool WriteImageFile(wxImage& image, wxBitmapType type, const wxString& path) {
     const wxString tempPath = EncodeToTemporaryFile(image, type, path);
     if (tempPath.empty()) return false;
+    // A replaced file keeps its permissions.
+    struct stat existing;
+    if (stat(path.fn_str(), &existing) == 0) chmod(tempPath.fn_str(), existing.st_mode & 07777);
     if (rename(tempPath.fn_str(), path.fn_str()) != 0) {
         wxRemoveFile(tempPath);
         return false;

@@ -17,9 +17,6 @@ wxBitmapType BitmapType(int fileType);
 // grey BMP.
 void ApplyImageSaveOptions(wxImage& image);
 
-// Sets the zlib and filter options that save screenshots fast, unless set already.
-void ApplyPngSpeedOptions(wxImage& image);
-
 // The file to write: the automatic path, or the Save-as answer (empty when the
 // user cancels).
 wxString OutputFilePath();

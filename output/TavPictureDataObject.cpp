@@ -1,45 +1,68 @@
-// PNG clipboard data for captures of any size.
+// PNG and BMP clipboard data for captures of any size.
 #include "output/TavPictureDataObject.h"
 
-#include <wx/imagpng.h>
 #include <wx/mstream.h>
 
 #include <cstring>
 
-#include "output/ImageFile.h"
+#include "output/PngWriter.h"
 
-TavPictureDataObject::TavPictureDataObject(const wxImage& picture)
-    : wxDataObjectSimple(wxDataFormat("image/png")), picture(picture) {}
+namespace {
+std::vector<unsigned char> Bytes(wxMemoryOutputStream& stream) {
+    std::vector<unsigned char> bytes(stream.GetLength());
+    stream.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+}  // namespace
 
-const std::vector<unsigned char>& TavPictureDataObject::Png() const {
-    if (encoded) return png;
-    encoded = true;
-    if (!picture.IsOk()) return png;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-    // A pixel-sharing view carries the speed options without copying the picture.
-    wxImage view(picture.GetWidth(), picture.GetHeight(), picture.GetData(), true);
-    if (picture.HasAlpha()) view.SetAlpha(picture.GetAlpha(), true);
-    ApplyPngSpeedOptions(view);
-    wxMemoryOutputStream stream;
-    if (!view.SaveFile(stream, wxBITMAP_TYPE_PNG)) return png;
-    png.resize(stream.GetLength());
-    stream.CopyTo(png.data(), png.size());
-    // The encoded bytes are all that is served from now on.
-    picture = wxImage();
+TavPictureDataObject::TavPictureDataObject(const wxImage& picture) : picture(picture) {}
+
+wxDataFormat TavPictureDataObject::GetPreferredFormat(Direction) const {
     return png;
 }
 
-size_t TavPictureDataObject::GetDataSize() const {
-    return Png().size();
+size_t TavPictureDataObject::GetFormatCount(Direction dir) const {
+    return dir == Get ? 2 : 0;
 }
 
-bool TavPictureDataObject::GetDataHere(void* buffer) const {
-    const std::vector<unsigned char>& bytes = Png();
+void TavPictureDataObject::GetAllFormats(wxDataFormat* formats, Direction dir) const {
+    if (dir != Get) return;
+    formats[0] = png;
+    formats[1] = bmp;
+}
+
+const std::vector<unsigned char>& TavPictureDataObject::Encoded(const wxDataFormat& format) const {
+    if (format == png) {
+        if (!pngDone && picture.IsOk()) {
+            wxMemoryOutputStream stream;
+            if (WritePng(picture, stream)) pngBytes = Bytes(stream);
+        }
+        pngDone = true;
+        return pngBytes;
+    }
+    if (format == bmp) {
+        if (!bmpDone && picture.IsOk()) {
+            if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP)) wxInitAllImageHandlers();
+            wxMemoryOutputStream stream;
+            if (picture.SaveFile(stream, wxBITMAP_TYPE_BMP)) bmpBytes = Bytes(stream);
+        }
+        bmpDone = true;
+        return bmpBytes;
+    }
+    return none;
+}
+
+size_t TavPictureDataObject::GetDataSize(const wxDataFormat& format) const {
+    return Encoded(format).size();
+}
+
+bool TavPictureDataObject::GetDataHere(const wxDataFormat& format, void* buffer) const {
+    const std::vector<unsigned char>& bytes = Encoded(format);
     if (bytes.empty()) return false;
     std::memcpy(buffer, bytes.data(), bytes.size());
     return true;
 }
 
-bool TavPictureDataObject::SetData(size_t, const void*) {
+bool TavPictureDataObject::SetData(const wxDataFormat&, size_t, const void*) {
     return false;
 }

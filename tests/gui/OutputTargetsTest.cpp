@@ -62,11 +62,11 @@ wxString ClipboardTargets() {
                : wxString();
 }
 
-wxImage ClipboardPng() {
-    const CommandOutput out = RunServing("xclip -selection clipboard -t image/png -o");
+wxImage ClipboardImage(const wxString& type = "image/png") {
+    const CommandOutput out = RunServing("xclip -selection clipboard -t " + type + " -o");
     if (out.status != 0 || out.bytes.empty()) return wxImage();
     wxMemoryInputStream stream(out.bytes.data(), out.bytes.size());
-    return wxImage(stream, wxBITMAP_TYPE_PNG);
+    return wxImage(stream, type == "image/png" ? wxBITMAP_TYPE_PNG : wxBITMAP_TYPE_BMP);
 }
 
 bool SamePixels(const wxImage& a, const wxImage& b) {
@@ -188,8 +188,11 @@ TEST_F(OutputTargetsTest, TargetTypeZeroPutsThePictureOnTheClipboardOnly) {
     Settings().targetType = 0;
     const wxImage picture = KnownPicture(97, 61);
     SendToTargets(picture);
-    EXPECT_TRUE(ClipboardTargets().Contains("image/png")) << ClipboardTargets();
-    EXPECT_TRUE(SamePixels(ClipboardPng(), picture));
+    const wxString targets = ClipboardTargets();
+    EXPECT_TRUE(targets.Contains("image/png")) << targets;
+    EXPECT_TRUE(targets.Contains("image/bmp")) << targets;
+    EXPECT_TRUE(SamePixels(ClipboardImage(), picture));
+    EXPECT_TRUE(SamePixels(ClipboardImage("image/bmp"), picture));
     EXPECT_TRUE(FilesIn(folder).empty());
     EXPECT_TRUE(ReadLines(log).empty());
     EXPECT_TRUE(messages.empty());
@@ -258,7 +261,7 @@ TEST_F(OutputTargetsTest, FailedSaveShowsTheMessageAndStartsNoProgram) {
         SendToTargets(picture);
     }
     EXPECT_EQ(messages, std::vector<wxString>{"Message: Failed to save image file!"});
-    EXPECT_TRUE(SamePixels(ClipboardPng(), picture)) << "the clipboard comes first";
+    EXPECT_TRUE(SamePixels(ClipboardImage(), picture)) << "the clipboard comes first";
     // A good save afterwards: its call is the only one the program ever sees.
     Settings().captureFolderName = folder;
     SendToTargets(picture);
@@ -285,7 +288,7 @@ TEST_F(OutputTargetsTest, SaveAsDialogCancelledWritesNothingAndSaysNothing) {
     const wxImage picture = KnownPicture(12, 9);
     SendToTargets(picture);
     EXPECT_EQ(shown, 1);
-    EXPECT_TRUE(SamePixels(ClipboardPng(), picture));
+    EXPECT_TRUE(SamePixels(ClipboardImage(), picture));
     EXPECT_TRUE(FilesIn(folder).empty());
     EXPECT_TRUE(messages.empty());
 }
@@ -317,10 +320,43 @@ TEST_F(OutputTargetsTest, PictureTallerThanAnyBitmapReachesClipboardFileAndProgr
     Settings().targetType = Clipboard | Program;
     const wxImage picture = KnownPicture(120, 60000);
     SendToTargets(picture);
-    EXPECT_TRUE(SamePixels(ClipboardPng(), picture));
+    EXPECT_TRUE(SamePixels(ClipboardImage(), picture));
     const std::vector<wxString> files = FilesIn(folder);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(SamePixels(wxImage(files[0]), picture));
     EXPECT_EQ(ProgramCalls(1), std::vector<wxString>{"1 [" + files[0] + "]"});
+}
+}  // namespace
+
+namespace {
+// The real Save-as dialog of the desktop: accepting its defaults saves Morvane.png
+// in the capture folder.
+TEST_F(OutputTargetsTest, RealSaveAsDialogDefaultsSaveMorvanePngInTheCaptureFolder) {
+    Settings().captureNameMethod = AskFor;
+    Settings().targetType = File;
+    std::atomic<bool> stop{false};
+    std::thread user([&] {
+        // Like a user: wait for the dialog, then press Enter in it.
+        while (!stop) {
+            FILE* search =
+                popen("xdotool search --onlyvisible --name '^Save as \\.\\.\\.$' 2>/dev/null", "r");
+            char id[64] = {0};
+            const bool found = search && fgets(id, sizeof id, search);
+            if (search) pclose(search);
+            if (found) {
+                const wxString window = wxString(id).Trim();
+                system(("xdotool windowactivate --sync " + window + " key --clearmodifiers Return")
+                           .utf8_str());
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    const wxImage picture = KnownPicture(16, 16);
+    SendToTargets(picture);
+    stop = true;
+    user.join();
+    EXPECT_EQ(FilesIn(folder), std::vector<wxString>{folder + "Morvane.png"});
+    EXPECT_TRUE(SamePixels(wxImage(folder + "Morvane.png"), picture));
+    EXPECT_TRUE(messages.empty());
 }
 }  // namespace

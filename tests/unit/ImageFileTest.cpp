@@ -195,6 +195,29 @@ TEST_F(ImageFileTest, PngColourTypeAndBmpBitDepthInTheFileHeaders) {
     }
 }
 
+TEST_F(ImageFileTest, PngKeepsAlphaAndMasksAndWhiteStaysWhiteInGrey) {
+    wxImage picture = KnownPicture();
+    picture.SetAlpha();
+    for (int x = 0; x < picture.GetWidth(); ++x) picture.SetAlpha(x, 3, x * 10);
+    Settings().captureFileType = Png;
+    for (int mode : {0, 1}) {
+        Settings().pngColorMode = mode;
+        wxImage back(Write(picture, wxString::Format("alpha%d", mode)));
+        ASSERT_TRUE(back.IsOk() && back.HasAlpha()) << mode;
+        for (int x = 0; x < picture.GetWidth(); ++x) EXPECT_EQ(back.GetAlpha(x, 3), x * 10) << mode;
+        const int last = picture.GetWidth() - 1;
+        EXPECT_EQ(back.GetRed(last, picture.GetHeight() - 1), 255) << mode;
+    }
+    // A mask colour comes back transparent.
+    wxImage masked = KnownPicture();
+    masked.SetMaskColour(255, 0, 0);
+    Settings().pngColorMode = 0;
+    wxImage back(Write(masked, "masked"));
+    ASSERT_TRUE(back.IsOk());
+    EXPECT_TRUE(back.IsTransparent(0, 0));
+    EXPECT_FALSE(back.IsTransparent(1, 0));
+}
+
 TEST_F(ImageFileTest, LowerJpegQualityGivesSmallerFiles) {
     // Busy pixels, so the quality matters.
     wxImage picture(200, 120);
@@ -214,8 +237,12 @@ TEST_F(ImageFileTest, LowerJpegQualityGivesSmallerFiles) {
 TEST_F(ImageFileTest, WriteReplacesAnExistingFileAndLeavesNoTemporaryFile) {
     const wxString path = folder + "shot.png";
     ASSERT_TRUE(wxFFile(path, "w").Write("old"));
+    chmod(path.fn_str(), 0640);
     wxImage image = KnownPicture();
     ASSERT_TRUE(WriteImageFile(image, wxBITMAP_TYPE_PNG, path));
+    struct stat info;
+    ASSERT_EQ(stat(path.fn_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u) << "the replaced file's permissions";
     wxImage back(path);
     ASSERT_TRUE(back.IsOk());
     EXPECT_EQ(MaxDifference(back, image), 0);
@@ -247,6 +274,7 @@ TEST_F(ImageFileTest, FailedWriteLeavesNothingBehind) {
     if (wxFileExists("/dev/full")) {
         wxLogNull quiet;
         EXPECT_FALSE(WriteImageFile(image, wxBITMAP_TYPE_BMP, "/dev/full"));
+        EXPECT_FALSE(WriteImageFile(image, wxBITMAP_TYPE_PNG, "/dev/full"));
     }
     EXPECT_EQ(FileCount(folder), 1u);  // locked/keep.png only
 }
@@ -260,6 +288,11 @@ TEST_F(ImageFileTest, NewFileNeverReplacesOneAndStepsTheCounter) {
     EXPECT_EQ(WriteNewImageFile(image, wxBITMAP_TYPE_PNG, name, "png"), folder + "Capture[3].png");
     EXPECT_EQ(ReadBytes(name).size(), 5u);
     EXPECT_EQ(ReadBytes(folder + "Capture[1].png").size(), 6u);
+    const mode_t mask = umask(0);
+    umask(mask);
+    struct stat info;
+    ASSERT_EQ(stat((folder + "Capture[3].png").fn_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << "a new file gets the usual permissions";
     wxImage back(folder + "Capture[3].png");
     ASSERT_TRUE(back.IsOk());
     EXPECT_EQ(MaxDifference(back, image), 0);
