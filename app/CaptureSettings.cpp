@@ -222,6 +222,10 @@ CaptureSettings::CaptureSettings()
 }
 
 CaptureSettings::~CaptureSettings() {
+    Save();
+}
+
+void CaptureSettings::Save() {
     SaveSettings();
     WriteStore();
 }

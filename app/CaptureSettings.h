@@ -80,6 +80,9 @@ public:
 
     void LoadSettings();
     void SaveSettings();
+    // SaveSettings, then writes the store file: at destruction, or when the process
+    // is about to end without it (the display was lost).
+    void Save();
 
 private:
     void OpenStore();

@@ -14,6 +14,7 @@
 
 #include "app/AppIcons.h"
 #include "app/CaptureSettings.h"
+#include "platform/Platform.h"
 
 int TavCaptureApp::exitStatus = EXIT_FAILURE;
 
@@ -57,6 +58,8 @@ bool TavCaptureApp::OnInit() {
 
     // --- The modal run: everything the user does happens inside it. ---
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, EndModalRuns);
+    // An X server that ends first (log-out) leaves no normal way out: save on the way.
+    platform::Get().OnDisplayLost([] { Settings().Save(); });
     dialog.ShowModal();
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, SIG_DFL);
 

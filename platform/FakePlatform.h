@@ -39,6 +39,8 @@ public:
         autoStart.clear();
         return true;
     }
+    void (*displayLost)() = nullptr;  // what OnDisplayLost registered
+    void OnDisplayLost(void (*last)()) override { displayLost = last; }
     // --- end paths ------------------------------------------------------------------
 
     // --- screen grabbing --------------------------------------------------------------

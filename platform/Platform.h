@@ -46,6 +46,9 @@ public:
     virtual bool WriteAutoStart(const wxString& entry) = 0;
     // Removes the entry; true when it is gone (also when it never existed).
     virtual bool RemoveAutoStart() = 0;
+    // Runs `last` when the connection to the display is lost (the X server ended,
+    // as at log-out) just before the process ends, since it cannot go on then.
+    virtual void OnDisplayLost(void (*last)()) = 0;
     // --- end paths ------------------------------------------------------------------
 
     // --- screen grabbing --------------------------------------------------------------

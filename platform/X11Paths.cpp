@@ -1,4 +1,6 @@
-// Executable, documents and per-user settings folders, and the XDG autostart entry.
+// Executable, documents and per-user settings folders, the XDG autostart entry,
+// and the last words when the display goes away.
+#include <X11/Xlib.h>
 #include <unistd.h>
 #include <wx/ffile.h>
 #include <wx/file.h>
@@ -60,7 +62,29 @@ wxString XdgDocumentsDir() {
     return {};
 }
 
+void (*lastWords)() = nullptr;
+XIOErrorHandler toolkitIOErrorHandler = nullptr;
+
+// Xlib ends the process when this returns; the toolkit's handler (called last)
+// reports the loss and exits.
+int DisplayLost(Display* display) {
+    if (lastWords) {
+        auto last = lastWords;
+        lastWords = nullptr;  // once, even if saving touches the display again
+        last();
+    }
+    if (toolkitIOErrorHandler) return toolkitIOErrorHandler(display);
+    _exit(1);
+}
+
 }  // namespace
+
+void X11Platform::OnDisplayLost(void (*last)()) {
+    lastWords = last;
+    // Installed after the toolkit opened its display, so its handler is the one kept.
+    XIOErrorHandler previous = XSetIOErrorHandler(DisplayLost);
+    if (previous != DisplayLost) toolkitIOErrorHandler = previous;
+}
 
 wxString X11Platform::ExecutablePath() {
     wxString path = wxStandardPaths::Get().GetExecutablePath();

@@ -24,6 +24,7 @@ public:
     wxString ReadAutoStart() override;
     bool WriteAutoStart(const wxString& entry) override;
     bool RemoveAutoStart() override;
+    void OnDisplayLost(void (*last)()) override;
     // --- end paths ------------------------------------------------------------------
 
     // --- screen grabbing --------------------------------------------------------------
