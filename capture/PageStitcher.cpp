@@ -62,16 +62,22 @@ bool MatchPages(ScrollPage& P, ScrollPage& N) {
         }
     }
 
-    // A fixed footer: rows equal at the same place at the bottom of both pages.
-    int32_t bottom = B;
-    for (int32_t j = B - 1; j >= T; --j) {
+    // A fixed footer: rows equal at the same place at the bottom of both pages (none when
+    // the pages are equal throughout: the window did not move). Each pair
+    // looks at all the rows both pages grabbed: rows an earlier pair took for a footer
+    // may have been blank rows that met by chance, and cutting them again from the next
+    // page would lose whatever that page shows there.
+    const int32_t grabbedBottom = std::min(P.grabbed.bottom, N.grabbed.bottom);
+    int32_t footer = grabbedBottom;
+    for (int32_t j = grabbedBottom - 1; j >= T; --j) {
         if (!SameRow(RowOf(P, j), RowOf(N, j))) {
-            bottom = j + 1;
+            footer = j + 1;
             break;
         }
     }
-    P.trimmed.bottom = bottom;
-    N.trimmed.bottom = bottom;
+    P.trimmed.bottom = std::min(P.trimmed.bottom, footer);
+    N.trimmed.bottom = std::min(N.trimmed.bottom, footer);
+    const int32_t bottom = P.trimmed.bottom;
 
     // The smallest i wins, so the longest run that N shows again is cut from P.
     const RowDigest* first = N.rowDigests.empty() ? nullptr : &N.rowDigests[0];

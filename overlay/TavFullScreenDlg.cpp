@@ -69,6 +69,10 @@ TavFullScreenDlg::TavFullScreenDlg() {
         SetIcons(icons);
     }
     SetWindowStyle(GetWindowStyle() & ~wxTAB_TRAVERSAL);
+    // Without a focusable child the toolkit hands a dialog no keys unless it can take
+    // the focus itself.
+    SetCanFocus(true);
+    Bind(wxEVT_ACTIVATE, &TavFullScreenDlg::OnActivate, this);
     // Everything is painted in the paint handler: the frozen screen, frames, tip.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetEscapeId(wxID_NONE);
@@ -197,7 +201,10 @@ void TavFullScreenDlg::OnLeftDown(wxMouseEvent& event) {
 }
 
 void TavFullScreenDlg::OnLeftUp(wxMouseEvent& event) {
-    if (Settings().mode == Region) EndSelection(true);
+    if (Settings().mode == Region && !ended) {
+        CatchUpWith(event.GetPosition());
+        EndSelection(true);
+    }
     event.Skip();
 }
 
@@ -234,22 +241,39 @@ void TavFullScreenDlg::OnKeyDown(wxKeyEvent& event) {
 }
 
 void TavFullScreenDlg::OnSetFocus(wxFocusEvent& event) {
-    hasFocus = true;
+    hasFocus = everFocused = true;
     event.Skip();
 }
 
 void TavFullScreenDlg::OnKillFocus(wxFocusEvent& event) {
     hasFocus = false;
-    // The toolkit also reports focus moves that leave no window focused (window-manager
-    // transitions while the overlay maps and goes full-screen); only another window
-    // taking the input is the user turning away.
-    if (!ended) {
-        platform::Platform& p = platform::Get();
-        const platform::WindowHandle own = p.NativeWindow(this);
-        if (own && p.InputFocusOf(own) == platform::Platform::FocusPlace::Elsewhere)
-            EndSelection(false);
+    CheckFocusLoss();
+    event.Skip();
+}
+
+// The toolkit reports the window losing the input as a deactivation rather than always as
+// a focus loss; both count.
+void TavFullScreenDlg::OnActivate(wxActivateEvent& event) {
+    if (event.GetActive()) {
+        hasFocus = everFocused = true;
+        // Keys reach the dialog only while its own widget is the focused one.
+        if (!ended && FindFocus() != this) SetFocus();
+    } else {
+        hasFocus = false;
+        CheckFocusLoss();
     }
     event.Skip();
+}
+
+void TavFullScreenDlg::CheckFocusLoss() {
+    // Only another window holding the input is the user turning away: a moment with no
+    // focused window (window-manager transitions) is not, and before the overlay ever had
+    // the input there is nothing to lose; the next pointer move takes it.
+    if (ended || !everFocused) return;
+    platform::Platform& p = platform::Get();
+    const platform::WindowHandle own = p.NativeWindow(this);
+    if (own && p.InputFocusOf(own) == platform::Platform::FocusPlace::Elsewhere)
+        EndSelection(false);
 }
 
 void TavFullScreenDlg::OnMotion(wxMouseEvent& event) {
@@ -262,7 +286,18 @@ void TavFullScreenDlg::KeepInputFocus() {
     if (ended || hasFocus || !IsShown()) return;
     platform::Platform& p = platform::Get();
     const platform::WindowHandle own = p.NativeWindow(this);
-    if (!own || p.InputFocusOf(own) == platform::Platform::FocusPlace::Here) return;
+    if (!own) return;
+    const platform::Platform::FocusPlace place = p.InputFocusOf(own);
+    if (place == platform::Platform::FocusPlace::Here) {
+        hasFocus = everFocused = true;
+        SetFocus();
+        return;
+    }
+    // Another window took the input after the overlay had it; its loss is on the way.
+    if (place == platform::Platform::FocusPlace::Elsewhere && everFocused) {
+        EndSelection(false);
+        return;
+    }
     SetFocus();
     p.TakeInputFocus(own);
 }
@@ -271,7 +306,13 @@ void TavFullScreenDlg::MoveTipAwayFrom(const wxMouseEvent& event) {
     if (tip && tip->AvoidPointer(this, event)) tip->Invalidate(this, false);
 }
 
+void TavFullScreenDlg::CatchUpWith(const wxPoint& cur) {
+    if (!tracked || cur != lastTracked) TrackPointer(cur);
+}
+
 void TavFullScreenDlg::TrackPointer(const wxPoint& cur) {
+    tracked = true;
+    lastTracked = cur;
     wxMouseEvent event(wxEVT_MOTION);
     event.SetPosition(cur);
     BeginFrameChange();

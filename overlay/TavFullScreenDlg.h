@@ -52,8 +52,11 @@ private:
     wxRegion shownFrame;
     wxRegion frameBefore;  // shownFrame when the current pointer step began
     bool inPointerStep = false;
-    wxBitmap screenBitmap;  // frozenScreen made paintable, once, when first painted
-    bool hasFocus = false;
+    wxBitmap screenBitmap;     // frozenScreen made paintable, once, when first painted
+    bool hasFocus = false;     // the overlay holds the input now
+    bool everFocused = false;  // it has held the input since it was shown
+    bool tracked = false;
+    wxPoint lastTracked;  // where the last pointer step went
 
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
@@ -64,11 +67,14 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void OnSetFocus(wxFocusEvent& event);
+    void OnActivate(wxActivateEvent& event);
+    void CheckFocusLoss();
 
     void PaintScreen(wxDC& dc, const wxRect& area);
     void PaintFrame(wxDC& dc, const wxRect& area);
     void BeginFrameChange();
     void EndFrameChange();
+    void CatchUpWith(const wxPoint& cur);
     void MoveTipAwayFrom(const wxMouseEvent& event);
     void KeepInputFocus();
 

@@ -116,9 +116,8 @@ private:
     void EnablePickButton(bool on);
     static wxBitmapBundle LoadBundle(const char* name);
 
-    // The region pick runs on the selection overlay, which this build lacks yet:
-    // until then the Pick button stays disabled.
-    static constexpr bool pickRegionAvailable = false;
+    // The region pick runs on the selection overlay.
+    static constexpr bool pickRegionAvailable = true;
 
     bool loaded = false;
     bool firstIdleDone = false;

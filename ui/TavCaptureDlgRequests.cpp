@@ -1,10 +1,13 @@
 // The main dialog's capture requests and window states: hiding before a capture,
 // the work from idle processing, close to tray, iconizing and the hidden start.
 #include <wx/app.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
 
 #include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
+#include "overlay/TavFullScreenDlg.h"
 #include "platform/Platform.h"
 #include "ui/TavCaptureDlg.h"
 #include "ui/TavCaptureTaskBarIcon.h"
@@ -57,8 +60,47 @@ void TavCaptureDlg::OnIdle(wxIdleEvent& event) {
 }
 
 void TavCaptureDlg::PickRegion() {
-    // Needs the selection overlay, which this build lacks: the Pick button that
-    // leads here stays disabled (pickRegionAvailable).
+    CaptureSettings& settings = Settings();
+    const int mode = settings.mode;
+    const bool fixedStart = settings.regionFixedStartPoint;
+    const bool fixedRegion = settings.regionFixedRegion;
+    // The overlay behaves as for a free region.
+    settings.regionFixedStartPoint = settings.regionFixedRegion = false;
+    settings.mode = Region;
+    CaptureController& controller = CaptureController::Get();
+    controller.busy = true;
+    {
+        TavFullScreenDlg overlay;
+        overlay.frozenScreen = controller.GrabScreen();
+        overlay.pickPointOnly = !fixedRegion;
+        overlay.ShowFullScreen(true, wxFULLSCREEN_ALL);
+        overlay.ShowModal();
+        if (!overlay.cancelled) {
+            auto setText = [this](const char* name, int value) {
+                XRCCTRL(*this, name, wxTextCtrl)->ChangeValue(wxString::Format("%d", value));
+            };
+            if (!fixedRegion) {
+                if (!overlay.points.empty()) {
+                    setText("ID_TEXTCTRL_REGION_FIXED_START_X", overlay.points[0].x);
+                    setText("ID_TEXTCTRL_REGION_FIXED_START_Y", overlay.points[0].y);
+                    settingsDirty = true;
+                }
+            } else if (!overlay.selectedRegion.IsEmpty()) {
+                const wxRect box = overlay.selectedRegion.GetBox();
+                if (fixedStart) {
+                    setText("ID_TEXTCTRL_REGION_FIXED_START_X", box.x);
+                    setText("ID_TEXTCTRL_REGION_FIXED_START_Y", box.y);
+                }
+                setText("ID_TEXTCTRL_REGION_FIXED_WIDTH", box.width);
+                setText("ID_TEXTCTRL_REGION_FIXED_HEIGHT", box.height);
+                settingsDirty = true;
+            }
+        }
+    }
+    controller.busy = false;
+    settings.mode = mode >= Window && mode <= FullScreen ? mode : Window;
+    settings.regionFixedStartPoint = fixedStart;
+    settings.regionFixedRegion = fixedRegion;
 }
 
 void TavCaptureDlg::OnClose(wxCloseEvent& event) {

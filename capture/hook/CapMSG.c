@@ -10,6 +10,7 @@
  * pages and rows one capture may take. */
 enum {
     MAX_AREAS = 64,
+    MAX_STRIPS = 8,
     MAX_PAGES = 5000,
     MAX_ROWS = 150000,
     /* Intervals in a row in which the window was still redrawing at the end of the
@@ -29,6 +30,10 @@ static struct {
     Area areas[MAX_AREAS];
     int count;
     int32_t clientWidth, clientHeight;
+    /* Narrow, tall areas redrawn on their own: scroll bars and their indicators. Kept
+     * for the whole capture, because a scroll bar may redraw alone only now and then. */
+    Area strips[MAX_STRIPS];
+    int stripCount;
     double keySent;
     int pages;
     int64_t rows;
@@ -92,6 +97,35 @@ static int Significant(const Area* a) {
     return a->right - a->left >= minWidth && a->bottom - a->top >= minHeight;
 }
 
+/* A strip is a separate widget beside the content when it is narrow and at least half
+ * as tall as the window; a caret or a clock is not. */
+static void NoteStrip(const Area* a) {
+    int32_t maxWidth = state.clientWidth / 10;
+    if (maxWidth < 24) maxWidth = 24;
+    if (a->right - a->left > maxWidth || (a->bottom - a->top) * 2 < state.clientHeight) return;
+    for (int i = 0; i < state.stripCount; ++i)
+        if (state.strips[i].left == a->left && state.strips[i].right == a->right) return;
+    if (state.stripCount < MAX_STRIPS) state.strips[state.stripCount++] = *a;
+}
+
+/* The content changes with every page, but a scroll bar at its edge changes differently
+ * (its thumb moves), and rows with it never match between pages: leave it out. */
+static void CutStrips(Area* next) {
+    const int32_t height = next->bottom - next->top;
+    for (int i = 0; i < state.stripCount; ++i) {
+        const Area* strip = &state.strips[i];
+        const int32_t covered = (strip->bottom < next->bottom ? strip->bottom : next->bottom) -
+                                (strip->top > next->top ? strip->top : next->top);
+        if (covered * 4 < height * 3) continue;
+        if (strip->right >= next->right &&
+            strip->left > next->left + (next->right - next->left) / 2)
+            next->right = strip->left;
+        else if (strip->left <= next->left &&
+                 strip->right < next->left + (next->right - next->left) / 2)
+            next->left = strip->right;
+    }
+}
+
 CAP_EXPORT intptr_t cap04(intptr_t code, intptr_t wParam, intptr_t lParam) {
     const CapMessage* message = (const CapMessage*)lParam;
     if (code < 0 || !message || !state.watching || message->message != CAP_MSG_DAMAGE) return 0;
@@ -103,6 +137,7 @@ CAP_EXPORT intptr_t cap04(intptr_t code, intptr_t wParam, intptr_t lParam) {
     if (area.right > message->clientWidth) area.right = message->clientWidth;
     if (area.bottom > message->clientHeight) area.bottom = message->clientHeight;
     if (area.left >= area.right || area.top >= area.bottom) return 0;
+    NoteStrip(&area);
     AddArea(area);
     return 0;
 }
@@ -148,12 +183,14 @@ CAP_EXPORT intptr_t cap03(intptr_t code, intptr_t wParam, intptr_t lParam) {
     if (!found) return 0; /* nothing moved: the content has reached its end */
 
     /* A window that scrolled has finished redrawing well before the wait is over. */
-    if (next.lastChange > state.keySent + (now - state.keySent) * 0.75)
+    if (next.lastChange > state.keySent + (now - state.keySent) * 0.9)
         ++state.unsettled;
     else
         state.unsettled = 0;
     if (state.unsettled >= MAX_UNSETTLED) return 0;
 
+    CutStrips(&next);
+    if (next.left >= next.right) return 0;
     state.rows += next.bottom - next.top;
     if (state.pages >= MAX_PAGES || state.rows > MAX_ROWS) return 0;
     rect[0] = next.left;

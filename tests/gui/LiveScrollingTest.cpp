@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/app.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -98,6 +100,37 @@ WindowNode* FindTopLevel(platform::WindowHandle window) {
     return found;
 }
 
+WindowNode* FindTopLevelOfClass(const wxString& className) {
+    WindowNode* found = nullptr;
+    WaitFor([&] {
+        CaptureController& controller = CaptureController::Get();
+        controller.BuildWindowTree();
+        for (WindowNode& node : controller.root.children)
+            if (node.className == className && node.clientRect.width > 0 &&
+                node.rect.GetPosition() != node.windowOrigin + node.clientRect.GetPosition())
+                found = &node;
+        return found != nullptr;
+    });
+    return found;
+}
+
+// Rows of a picture that carry text: a dark pixel somewhere in the row. Returns, per
+// run of such rows (one text line), the rightmost dark column.
+std::vector<int> TextLineWidths(const Picture& picture) {
+    std::vector<int> widths;
+    bool inLine = false;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        int right = -1;
+        const unsigned char* row = picture.GetData() + long(y) * picture.GetWidth() * 3;
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            if (row[x * 3] < 100 && row[x * 3 + 1] < 100 && row[x * 3 + 2] < 100) right = x;
+        if (right >= 0 && !inLine) widths.push_back(right);
+        if (right >= 0) widths.back() = std::max(widths.back(), right);
+        inLine = right >= 0;
+    }
+    return widths;
+}
+
 void FixturePixel(int x, int y, int headerRows, unsigned char* p) {
     if (y < headerRows) {
         p[0] = 255, p[1] = 255, p[2] = (x + 3 * y) & 255;
@@ -110,7 +143,6 @@ void FixturePixel(int x, int y, int headerRows, unsigned char* p) {
 // The capture is the fixture's header followed by every content row, pixel for pixel.
 void ExpectFixturePicture(const Picture& out, int width, int rows) {
     ASSERT_TRUE(out.IsOk());
-    if (getenv("KESTRUN_DUMP")) out.SaveFile(getenv("KESTRUN_DUMP"), wxBITMAP_TYPE_PNM);
     ASSERT_EQ(out.GetSize(), wxSize(width, 30 + rows));
     for (int y = 0; y < out.GetHeight(); ++y)
         for (int x = 0; x < width; ++x) {
@@ -168,6 +200,46 @@ TEST_F(LiveScrolling, SixtyThousandRowsInImageMemory) {
     Picture out;
     ASSERT_TRUE(CaptureController::Get().CaptureScrolling({node, true}, out));
     ExpectFixturePicture(out, 200, 60000);
+}
+
+// A text view of another toolkit: lines of 1 to 40 "x", so that every line's width
+// tells where it belongs; the capture must show each line once, in order, from the top.
+TEST_F(LiveScrolling, TextViewShowsEveryLineOnceInOrder) {
+    const int lines = 160;
+    const std::string file = BuildDir() + "/scrolling-text-view.txt";
+    {
+        FILE* out = fopen(file.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        for (int i = 0; i < lines; ++i) fprintf(out, "%s\n", std::string(i % 40 + 1, 'x').c_str());
+        fclose(out);
+    }
+    // Its text cursor would sit in the first line of every page, where rows must match
+    // exactly: hide it through the toolkit's style sheet.
+    const std::string config = BuildDir() + "/scrolling-gtk-config";
+    mkdir(config.c_str(), 0700);
+    mkdir((config + "/gtk-3.0").c_str(), 0700);
+    {
+        FILE* css = fopen((config + "/gtk-3.0/gtk.css").c_str(), "w");
+        ASSERT_NE(css, nullptr);
+        fputs("textview text { caret-color: transparent; }\n", css);
+        fclose(css);
+    }
+    Program zenity({"env", "XDG_CONFIG_HOME=" + config, "zenity", "--text-info",
+                    "--filename=" + file, "--width=420", "--height=420", "--title=Scrolling text"});
+    WindowNode* node = FindTopLevelOfClass("Zenity");
+    ASSERT_NE(node, nullptr);
+    Settings().scrollInterval = 400;
+    Picture out;
+    ASSERT_TRUE(CaptureController::Get().CaptureScrolling({node, true}, out));
+    const std::vector<int> widths = TextLineWidths(out);
+    ASSERT_EQ(widths.size(), size_t(lines));
+    for (int i = 1; i < lines; ++i) {
+        if (i % 40 == 0)
+            EXPECT_LT(widths[i], widths[i - 1]) << "line " << i;
+        else
+            EXPECT_GT(widths[i], widths[i - 1]) << "line " << i;
+    }
+    unlink(file.c_str());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Joining of synthetic scroll pages: overlap, repeated pages, footers, narrowing, failures.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "capture/PageStitcher.h"
 
 namespace {
@@ -125,6 +127,35 @@ TEST(PageStitcher, AFixedFooterIsRemovedFromEveryPage) {
     Picture out;
     ASSERT_TRUE(stitcher.Finish(out, 0));
     ExpectContent(out, 0, 48, 710);
+}
+
+// Text: a 7-row line every 21 rows, blank rows between the lines.
+std::unique_ptr<ScrollPage> GrabText(PageRect rect, int scroll) {
+    auto page = Grab(rect, scroll);
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        if ((y + scroll) % 21 < 7) continue;
+        std::memset(page->bitmap.GetData() + (y - rect.top) * rect.Width() * 3, 0xff,
+                    rect.Width() * 3);
+    }
+    page->HashRows();
+    return page;
+}
+
+TEST(PageStitcher, BlankRowsThatMeetAtTheBottomAreNotAFooter) {
+    // Pages scroll by whole lines, so the blank rows between lines sit at the same place
+    // on every page; the last page scrolls less and shows lines lower down.
+    PageStitcher stitcher;
+    for (int scroll : {0, 336, 672, 1008, 1190})
+        ASSERT_TRUE(stitcher.Add(GrabText({0, 0, 30, 368}, scroll)));
+    Picture out;
+    ASSERT_TRUE(stitcher.Finish(out, 0));
+    // The last page ends in the ink of a line: nothing may be cut from it.
+    ASSERT_EQ(out.GetHeight(), 1190 + 368);
+    auto reference = GrabText({0, 0, 30, 1190 + 368}, 0);
+    for (int y = 0; y < out.GetHeight(); ++y)
+        ASSERT_EQ(0,
+                  memcmp(out.GetData() + y * 30 * 3, reference->bitmap.GetData() + y * 30 * 3, 90))
+            << "row " << y;
 }
 
 TEST(PageStitcher, APageReportedNarrowerShrinksAllPages) {

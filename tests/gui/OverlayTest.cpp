@@ -1,0 +1,284 @@
+// The selection overlay on the test display, driven by xdotool as the user's hand.
+#include <gtest/gtest.h>
+#include <wx/display.h>
+#include <wx/filename.h>
+#include <wx/process.h>
+
+#include <cstdlib>
+
+#include "app/CaptureSettings.h"
+#include "capture/CaptureController.h"
+#include "gui/DialogDriver.h"
+#include "overlay/FrameGeometry.h"
+#include "overlay/TavFullScreenDlg.h"
+#include "overlay/TavTipBase.h"
+#include "platform/Platform.h"
+
+namespace {
+
+using testdialogs::ModalDriver;
+using testdialogs::Step;
+
+void Xdo(const wxString& args) {
+    const wxString command = "xdotool " + args;
+    ASSERT_EQ(0, std::system(command.utf8_str())) << command;
+}
+
+wxString Output(const wxString& command) {
+    wxArrayString lines;
+    wxExecute(command, lines, wxEXEC_SYNC | wxEXEC_NOEVENTS);
+    return lines.empty() ? wxString() : lines[0];
+}
+
+// What the X server shows now (no cursor), read with ImageMagick's import.
+wxImage ScreenShot() {
+    const wxString path = wxFileName::CreateTempFileName("overlay-shot") + ".png";
+    const wxString command = "import -window root png24:" + path;
+    EXPECT_EQ(0, std::system(command.utf8_str()));
+    wxImage shot(path, wxBITMAP_TYPE_PNG);
+    wxRemoveFile(path);
+    return shot;
+}
+
+// Pixels of `shot` that differ from the frozen screen shown with `frame` inverted,
+// outside `skip` (the tip box).
+int FrameMismatches(const wxImage& shot, const Picture& frozen, const wxRegion& frame,
+                    const wxRect& skip) {
+    int wrong = 0;
+    for (int y = 0; y < frozen.GetHeight(); ++y)
+        for (int x = 0; x < frozen.GetWidth(); ++x) {
+            if (skip.Contains(x, y)) continue;
+            const bool inverted = frame.Contains(x, y) == wxInRegion;
+            for (int c = 0; c < 3; ++c) {
+                const int want = frozen.GetData()[3 * (y * frozen.GetWidth() + x) + c];
+                const int got = shot.GetData()[3 * (y * shot.GetWidth() + x) + c];
+                if (got != (inverted ? 255 - want : want)) {
+                    ++wrong;
+                    break;
+                }
+            }
+        }
+    return wrong;
+}
+
+// A fixture window with known pixels, closed with the holder.
+class TargetWindow {
+public:
+    TargetWindow(int x, int y, int w, int h, bool shaped) {
+        wxString build;
+        if (!wxGetEnv("KESTRUN_BUILD_DIR", &build))
+            build = wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+        process = wxProcess::Open(wxString::Format("%s/fixtures/overlay_target %d %d %d %d %d",
+                                                   build, x, y, w, h, shaped ? 1 : 0));
+        EXPECT_TRUE(testdialogs::WaitFor([&] {
+            id = Output("xdotool search --onlyvisible --name ^overlay_target$");
+            return !id.empty();
+        }));
+        // Let the window manager place and the client paint it.
+        testdialogs::WaitFor([&] { return !Geometry().IsEmpty(); });
+        wxMilliSleep(300);
+    }
+    ~TargetWindow() {
+        if (process) wxProcess::Kill(process->GetPid(), wxSIGKILL);
+        testdialogs::WaitFor(
+            [&] { return Output("xdotool search --onlyvisible --name ^overlay_target$").empty(); });
+    }
+    // The client area on the screen.
+    wxRect Geometry() const {
+        wxArrayString lines;
+        wxExecute("xwininfo -id " + id, lines, wxEXEC_SYNC | wxEXEC_NOEVENTS);
+        long v[4] = {0, 0, 0, 0};
+        const char* keys[4] = {
+            "Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
+        for (const wxString& line : lines)
+            for (int i = 0; i < 4; ++i)
+                if (line.Strip(wxString::both).StartsWith(keys[i]))
+                    line.AfterFirst(':').Strip(wxString::both).ToLong(&v[i]);
+        return wxRect(v[0], v[1], v[2], v[3]);
+    }
+    wxString id;
+
+private:
+    wxProcess* process = nullptr;
+};
+
+// A frozen screen of the display's size whose every pixel tells where it lies.
+SharedPicture PatternScreen() {
+    const wxSize size = wxGetDisplaySize();
+    auto picture = std::make_shared<Picture>(size.x, size.y, false);
+    unsigned char* p = picture->GetData();
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x, p += 3) {
+            p[0] = static_cast<unsigned char>(x);
+            p[1] = static_cast<unsigned char>(y);
+            p[2] = static_cast<unsigned char>((x >> 8) * 16 + (y >> 8) * 4 + 1);
+        }
+    return picture;
+}
+
+// Settings as a test wants them, restored afterwards.
+class OverlaySettings {
+public:
+    OverlaySettings() : saved(Save()) {}
+    ~OverlaySettings() {
+        CaptureSettings& s = Settings();
+        s.mode = saved.mode;
+        s.regionFixedStartPoint = saved.regionFixedStartPoint;
+        s.regionFixedRegion = saved.regionFixedRegion;
+        s.regionFixedStartX = saved.regionFixedStartX;
+        s.regionFixedStartY = saved.regionFixedStartY;
+        s.regionFixedWidth = saved.regionFixedWidth;
+        s.regionFixedHeight = saved.regionFixedHeight;
+    }
+
+private:
+    struct Saved {
+        int mode;
+        bool regionFixedStartPoint, regionFixedRegion;
+        int regionFixedStartX, regionFixedStartY, regionFixedWidth, regionFixedHeight;
+    } saved;
+    static Saved Save() {
+        const CaptureSettings& s = Settings();
+        return {s.mode,
+                s.regionFixedStartPoint,
+                s.regionFixedRegion,
+                s.regionFixedStartX,
+                s.regionFixedStartY,
+                s.regionFixedWidth,
+                s.regionFixedHeight};
+    }
+};
+
+// Shows an overlay like the capture does and runs `steps` inside its modal run; the
+// first step waits until the overlay is painted and has the input focus.
+void RunOverlay(TavFullScreenDlg& overlay, std::vector<Step> steps) {
+    if (!overlay.frozenScreen) overlay.frozenScreen = PatternScreen();
+    overlay.ShowFullScreen(true, wxFULLSCREEN_ALL);
+    steps.insert(
+        steps.begin(),
+        Step{[&] { return overlay.paintCount > 0 && wxWindow::FindFocus() == &overlay; }, [] {}});
+    ModalDriver(overlay, std::move(steps)).Run();
+}
+
+class Overlay : public ::testing::Test {
+protected:
+    void SetUp() override { testdialogs::LoadArchive(); }
+    OverlaySettings keep;
+};
+
+TEST_F(Overlay, RegionDragSelectsThePixelsBetweenBothCorners) {
+    Settings().mode = Region;
+    Settings().regionFixedStartPoint = Settings().regionFixedRegion = false;
+    for (const char* drag : {"mousemove 50 60 mousedown 1 mousemove 100 100 mouseup 1",
+                             "mousemove 100 100 mousedown 1 mousemove 50 60 mouseup 1"}) {
+        TavFullScreenDlg overlay;
+        RunOverlay(overlay, {{nullptr, [&] { Xdo(drag); }}});
+        EXPECT_FALSE(overlay.cancelled) << drag;
+        EXPECT_EQ(wxRect(50, 60, 51, 41), overlay.selectedRegion.GetBox()) << drag;
+    }
+}
+
+TEST_F(Overlay, FixedSizeFollowsThePointerAndEnterTakesIt) {
+    Settings().mode = Region;
+    Settings().regionFixedStartPoint = false;
+    Settings().regionFixedRegion = true;
+    Settings().regionFixedWidth = 120;
+    Settings().regionFixedHeight = 80;
+    Xdo("mousemove 10 20");
+    TavFullScreenDlg overlay;
+    RunOverlay(overlay, {{nullptr, [] { Xdo("mousemove 300 200"); }},
+                         {[&] { return overlay.selectedRegion.GetBox().x == 300; },
+                          [&] {
+                              EXPECT_EQ(wxRect(300, 200, 120, 80), overlay.selectedRegion.GetBox());
+                              Xdo("mousemove 310 210 key Return");
+                          }}});
+    EXPECT_FALSE(overlay.cancelled);
+    EXPECT_EQ(wxRect(310, 210, 120, 80), overlay.selectedRegion.GetBox());
+}
+
+TEST_F(Overlay, FixedStartEndsAtTheClick) {
+    Settings().mode = Region;
+    Settings().regionFixedStartPoint = true;
+    Settings().regionFixedRegion = false;
+    Settings().regionFixedStartX = Settings().regionFixedStartY = 100;
+    TavFullScreenDlg overlay;
+    RunOverlay(overlay, {{nullptr, [] { Xdo("mousemove 300 250 click 1"); }}});
+    EXPECT_FALSE(overlay.cancelled);
+    EXPECT_EQ(wxRect(100, 100, 201, 151), overlay.selectedRegion.GetBox());
+}
+
+TEST_F(Overlay, PickPointOnlyEndsAtTheFirstClick) {
+    Settings().mode = Region;
+    Settings().regionFixedStartPoint = Settings().regionFixedRegion = false;
+    TavFullScreenDlg overlay;
+    overlay.pickPointOnly = true;
+    RunOverlay(overlay, {{nullptr, [] { Xdo("mousemove 321 123 click 1"); }}});
+    EXPECT_FALSE(overlay.cancelled);
+    ASSERT_EQ(1u, overlay.points.size());
+    EXPECT_EQ(wxPoint(321, 123), overlay.points[0]);
+}
+
+TEST_F(Overlay, EscapeRightClickAndAnotherWindowTakingTheFocusCancel) {
+    Settings().mode = Region;
+    Settings().regionFixedStartPoint = Settings().regionFixedRegion = false;
+    TargetWindow other(700, 500, 100, 80, false);
+    const std::vector<std::function<void()>> cancels = {
+        [] { Xdo("mousemove 400 400 key Escape"); },
+        [] { Xdo("mousemove 400 400 click 3"); },
+        [&] { Xdo("mousemove 400 400 windowactivate " + other.id); },
+    };
+    for (size_t i = 0; i < cancels.size(); ++i) {
+        TavFullScreenDlg overlay;
+        RunOverlay(overlay, {{nullptr, cancels[i]}});
+        EXPECT_TRUE(overlay.ended) << i;
+        EXPECT_TRUE(overlay.cancelled) << i;
+    }
+}
+
+TEST_F(Overlay, ArrowKeysMoveThePointerByOnePixel) {
+    Settings().mode = Region;
+    Settings().regionFixedStartPoint = Settings().regionFixedRegion = false;
+    TavFullScreenDlg overlay;
+    std::vector<wxPoint> seen;
+    auto at = [](int x, int y) { return [x, y] { return wxGetMousePosition() == wxPoint(x, y); }; };
+    RunOverlay(overlay, {{nullptr, [] { Xdo("mousemove 200 200 key Right"); }},
+                         {at(201, 200), [] { Xdo("key Down"); }},
+                         {at(201, 201), [] { Xdo("key Left"); }},
+                         {at(200, 201), [] { Xdo("key Up"); }},
+                         {at(200, 200), [] { Xdo("key Escape"); }}});
+    EXPECT_TRUE(overlay.cancelled);
+}
+
+// Window mode: the window under the pointer is framed by exactly its 5-pixel inner border
+// shown inverted, the tip stays on top, and a click hands the window back.
+TEST_F(Overlay, WindowModeFramesExactlyTheWindowAndAClickPicksIt) {
+    Settings().mode = Window;
+    for (bool shaped : {false, true}) {
+        TargetWindow target(300, 250, 240, 160, shaped);
+        const wxRect client = target.Geometry();
+        CaptureController::Get().BuildWindowTree();
+        TavFullScreenDlg overlay;
+        const wxPoint centre(client.x + client.width / 2, client.y + client.height / 2);
+        int mismatches = -1;
+        RunOverlay(
+            overlay,
+            {{nullptr, [&] { Xdo(wxString::Format("mousemove %d %d", centre.x, centre.y)); }},
+             {[&] { return overlay.currentHit.node && overlay.paintCount > 1; },
+              [&] {
+                  overlay.Update();
+                  mismatches = FrameMismatches(ScreenShot(), *overlay.frozenScreen,
+                                               FramePixels(HitArea(overlay.currentHit), 5),
+                                               overlay.tip->rect);
+                  Xdo("click 1");
+              }}});
+        EXPECT_FALSE(overlay.cancelled);
+        ASSERT_TRUE(overlay.currentHit.node);
+        EXPECT_EQ(0, mismatches) << "shaped " << shaped;
+        const WindowHit& hit = overlay.currentHit;
+        const wxRect area = HitArea(hit).GetBox();
+        EXPECT_TRUE(area.Contains(client)) << "shaped " << shaped;
+        EXPECT_EQ(shaped, hit.node->hasRegion);
+    }
+}
+
+}  // namespace
