@@ -18,6 +18,7 @@
 
 #include "app/CaptureSettings.h"
 #include "app/SiteAddress.h"
+#include "app/UpdateCheck.h"
 #include "capture/CaptureController.h"
 #include "platform/Platform.h"
 #include "ui/LenientNumber.h"
@@ -193,6 +194,8 @@ wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog) EVT_CLOSE(TavCaptureDlg::OnClose) E
 
     CaptureController::Get().mainDialog = this;
     pickRegionPending = capturePending = wasShown = iconizedForCapture = false;
+
+    if (Settings().autoUpdate) StartAutomaticUpdateCheck();
 }
 
 TavCaptureDlg::~TavCaptureDlg() {
