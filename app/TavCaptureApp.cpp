@@ -14,15 +14,31 @@
 
 #include "app/AppIcons.h"
 #include "app/CaptureSettings.h"
+#include "app/SingleInstance.h"
+#include "app/TavDebugReport.h"
+#include "app/UpdateCheck.h"
 #include "platform/Platform.h"
 #include "ui/TavCaptureDlg.h"
+#include "ui/TavCaptureTaskBarIcon.h"
+
+TavCaptureApp::~TavCaptureApp() {
+    delete instanceChecker;
+}
 
 int TavCaptureApp::exitStatus = EXIT_FAILURE;
 
 bool TavCaptureApp::OnInit() {
     // --- Crash handling: fatal errors reach the crash hooks. ---
+    wxHandleFatalExceptions(true);
 
     // --- Single instance: a second start hands over to the first and ends here. ---
+    instanceChecker = nullptr;
+    if (CheckSingleInstance(instanceChecker, server)) {
+        delete instanceChecker;
+        instanceChecker = nullptr;
+        exitStatus = EXIT_SUCCESS;
+        return false;
+    }
 
     // --- Image formats the archive's icons need, and the archive's handlers. ---
     wxImage::AddHandler(new wxICOHandler);
@@ -43,6 +59,7 @@ bool TavCaptureApp::OnInit() {
     wxImage::AddHandler(new wxTIFFHandler);
 
     // --- Tray icon. ---
+    trayIcon = new TavCaptureTaskBarIcon;
 
     // --- Main dialog. ---
     // It registers the hot key, shows the tray icon and registers itself in the
@@ -64,15 +81,30 @@ bool TavCaptureApp::OnInit() {
     platform::Get().OnDisplayLost([] { Settings().Save(); });
     dialog.ShowModal();
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, SIG_DFL);
+    // An update check still waiting or downloading ends without touching anything.
+    EndUpdateChecks();
 
     // --- Ending: the main dialog goes, then the tray icon. The settings are saved
     // when the record is destroyed at process exit. ---
+    if (trayIcon) {
+        trayIcon->RemoveIcon();
+        delete trayIcon;
+        trayIcon = nullptr;
+    }
     exitStatus = EXIT_SUCCESS;
     return false;
 }
 
 int TavCaptureApp::OnExit() {
     return 0;
+}
+
+void TavCaptureApp::OnFatalException() {
+    SendCrashReport();
+}
+
+void TavCaptureApp::OnUnhandledException() {
+    SendCrashReport();
 }
 
 bool TavCaptureApp::LoadResourceArchive() {

@@ -2,11 +2,21 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/snglinst.h>
+
+#include "app/SingleInstance.h"
 
 class TavCaptureApp : public wxApp {
 public:
+    ~TavCaptureApp() override;
     bool OnInit() override;
     int OnExit() override;
+    // Crash hooks: both offer the crash report.
+    void OnFatalException() override;
+    void OnUnhandledException() override;
+
+    wxSingleInstanceChecker* instanceChecker = nullptr;
+    TavServer server;  // registered only in the first instance
 
     // The process's exit status (main returns it): failure until a way out of
     // OnInit says otherwise, so a toolkit that cannot start also reports failure.

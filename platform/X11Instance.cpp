@@ -2,6 +2,7 @@
 // files and web addresses with the desktop's opener.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <sys/stat.h>
@@ -74,6 +75,25 @@ bool SupportsActiveWindow(Display* display, Atom activeWindow) {
     return found;
 }
 
+// Whether the window manager has taken the window (it then sets WM_STATE to normal
+// or iconic); a window shown a moment ago may not be managed yet.
+bool IsManaged(Display* display, Window window) {
+    Atom wmState = XInternAtom(display, "WM_STATE", False);
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    bool managed = false;
+    if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32 && count >= 1) {
+        long state = reinterpret_cast<long*>(data)[0];
+        managed = state == NormalState || state == IconicState;
+    }
+    if (data) XFree(data);
+    return managed;
+}
+
 // Starts the desktop's opener with the argument as one word: no shell sees it.
 bool RunOpener(const wxString& argument) {
     wxString opener;
@@ -115,6 +135,12 @@ bool X11Platform::ActivateWindow(WindowHandle window) {
     ErrorTrap trap(display);
     Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     if (SupportsActiveWindow(display, activeWindow)) {
+        // A request for a window the manager has not taken yet is dropped: give a
+        // window that was just shown a moment to be managed.
+        for (int i = 0; i < 50 && !IsManaged(display, window); ++i) {
+            XSync(display, False);
+            ::usleep(20000);
+        }
         // Source 2 ("pager") marks a request on the user's behalf, which window
         // managers grant even to a window that does not hold the focus now.
         XEvent event{};

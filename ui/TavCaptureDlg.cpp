@@ -17,10 +17,12 @@
 
 #include "app/AppIcons.h"
 #include "app/CaptureSettings.h"
+#include "app/UpdateCheck.h"
 #include "capture/CaptureController.h"
 #include "platform/Platform.h"
 #include "ui/LenientNumber.h"
 #include "ui/TavCaptureAboutDlg.h"
+#include "ui/TavCaptureSettingsDlg.h"
 #include "ui/TavCaptureTaskBarIcon.h"
 #include "ui/TavTransparentButton.h"
 
@@ -172,8 +174,6 @@ wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog) EVT_CLOSE(TavCaptureDlg::OnClose) E
         {"ID_BITMAPBUTTON_SUPPORT", "Support"}};
     for (const auto& utility : utilities) Button(utility.first)->SetLabel(utility.second);
     for (const auto& utility : utilities) Button(utility.first)->SetHighlighted(true);
-    // Until the settings dialog is part of the build, Options offers nothing.
-    Button("ID_BITMAPBUTTON_OPTIONS")->Enable(false);
     Button("ID_BITMAPBUTTON_CAPTURE")->SetLabel("Capture");
     Button("ID_BITMAPBUTTON_MORE_SETTINGS")->SetLabel("Common and Specific Mode Settings");
     if (auto* panel = Find<wxPanel>(this, "ID_PANEL_SETTINGS")) panel->Hide();
@@ -191,6 +191,8 @@ wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog) EVT_CLOSE(TavCaptureDlg::OnClose) E
 
     CaptureController::Get().mainDialog = this;
     pickRegionPending = capturePending = wasShown = iconizedForCapture = false;
+
+    if (Settings().autoUpdate) StartAutomaticUpdateCheck();
 }
 
 TavCaptureDlg::~TavCaptureDlg() {
@@ -397,7 +399,10 @@ void TavCaptureDlg::OnAbout(wxCommandEvent&) {
 }
 
 void TavCaptureDlg::OnOptions(wxCommandEvent&) {
-    // The settings dialog is not part of this build yet; the button is disabled.
+    TavCaptureSettingsDlg::Run(this, [this] {
+        UnregisterCaptureHotKey();
+        RegisterCaptureHotKey();
+    });
 }
 
 void TavCaptureDlg::OnHelp(wxCommandEvent&) {

@@ -55,7 +55,10 @@ void TavCaptureDlg::OnIdle(wxIdleEvent& event) {
     }
     if (!firstIdleDone) {
         firstIdleDone = true;
-        if (wxTheApp && wxTheApp->argc > 1 && wxTheApp->argv[1] == "/h") ShowWindowOnly(false);
+        // Hidden only into a tray that shows the icon; without one the dialog stays
+        // minimised, reachable from the window list.
+        if (wxTheApp && wxTheApp->argc > 1 && wxTheApp->argv[1] == "/h" && TrayIconReachable())
+            ShowWindowOnly(false);
     }
 }
 
@@ -108,7 +111,9 @@ void TavCaptureDlg::OnClose(wxCloseEvent& event) {
     // settings are written.
     if (Settings().closeToTray && event.CanVeto()) {
         Iconize(true);
-        ShowWindowOnly(false);
+        // Without a notification area the icon cannot bring the dialog back:
+        // it stays minimised instead of hidden.
+        if (TrayIconReachable()) ShowWindowOnly(false);
         return;
     }
     event.Skip();

@@ -2,18 +2,96 @@
 #include "ui/TavCaptureTaskBarIcon.h"
 
 #include <wx/icon.h>
+#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
+
+#include "app/CaptureSettings.h"
+#include "capture/CaptureController.h"
+#include "ui/TavCaptureDlg.h"
 
 TavCaptureTaskBarIcon* trayIcon = nullptr;
 
-wxBEGIN_EVENT_TABLE(TavCaptureTaskBarIcon, wxTaskBarIcon) wxEND_EVENT_TABLE()
+namespace {
+// Mode of each check item of the menu; the items carry the mode buttons' names.
+const struct {
+    const char* name;
+    int mode;
+} kModeItems[] = {{"ID_BITMAPBUTTON_WINDOW", Window},
+                  {"ID_BITMAPBUTTON_REGION", Region},
+                  {"ID_BITMAPBUTTON_SCROLLING", Scrolling},
+                  {"ID_BITMAPBUTTON_FULLSCREEN", FullScreen}};
+}  // namespace
 
-    TavCaptureTaskBarIcon::TavCaptureTaskBarIcon() = default;
+wxBEGIN_EVENT_TABLE(TavCaptureTaskBarIcon, wxTaskBarIcon)
+    EVT_MENU(XRCID("ID_BITMAPBUTTON_CAPTURE"), TavCaptureTaskBarIcon::OnForward)
+        EVT_MENU(XRCID("ID_BITMAPBUTTON_WINDOW"), TavCaptureTaskBarIcon::OnForward)
+            EVT_MENU(XRCID("ID_BITMAPBUTTON_REGION"), TavCaptureTaskBarIcon::OnForward)
+                EVT_MENU(XRCID("ID_BITMAPBUTTON_SCROLLING"), TavCaptureTaskBarIcon::OnForward)
+                    EVT_MENU(XRCID("ID_BITMAPBUTTON_FULLSCREEN"), TavCaptureTaskBarIcon::OnForward)
+                        EVT_UPDATE_UI(XRCID("ID_BITMAPBUTTON_WINDOW"),
+                                      TavCaptureTaskBarIcon::OnUpdateMode)
+                            EVT_UPDATE_UI(XRCID("ID_BITMAPBUTTON_REGION"),
+                                          TavCaptureTaskBarIcon::OnUpdateMode)
+                                EVT_UPDATE_UI(XRCID("ID_BITMAPBUTTON_SCROLLING"),
+                                              TavCaptureTaskBarIcon::OnUpdateMode)
+                                    EVT_UPDATE_UI(XRCID("ID_BITMAPBUTTON_FULLSCREEN"),
+                                                  TavCaptureTaskBarIcon::OnUpdateMode)
+                                        EVT_MENU(XRCID("ID_MENUITEM_EXIT"),
+                                                 TavCaptureTaskBarIcon::OnExit)
+                                            EVT_MENU(XRCID("ID_MENUITEM_OPEN_MAIN"),
+                                                     TavCaptureTaskBarIcon::OnOpen)
+    // GTK reports a left click as "activate", which arrives as a button-down event;
+    // other toolkits send the release.
+    EVT_TASKBAR_LEFT_DOWN(TavCaptureTaskBarIcon::OnClick)
+        EVT_TASKBAR_LEFT_UP(TavCaptureTaskBarIcon::OnClick) wxEND_EVENT_TABLE()
+
+            TavCaptureTaskBarIcon::TavCaptureTaskBarIcon() = default;
 
 void TavCaptureTaskBarIcon::ShowTrayIcon() {
     SetIcon(wxXmlResource::Get()->LoadIcon("EXID_ICON_APP_16"), "Morvane Screen Capture");
 }
 
+bool TavCaptureTaskBarIcon::IsReachable() const {
+    return IsIconInstalled() && wxTaskBarIcon::IsAvailable();
+}
+
+bool TrayIconReachable() {
+    return trayIcon && trayIcon->IsReachable();
+}
+
 wxMenu* TavCaptureTaskBarIcon::CreatePopupMenu() {
     return wxXmlResource::Get()->LoadMenu("ID_MENU_TASKBAR");
+}
+
+void TavCaptureTaskBarIcon::OnForward(wxCommandEvent& event) {
+    TavCaptureDlg* dialog = CaptureController::Get().mainDialog;
+    if (!dialog) return;
+    // Lets the menu close and the screen under it repaint before a capture.
+    wxMilliSleep(500);
+    dialog->PostButtonClick(event.GetId());
+}
+
+void TavCaptureTaskBarIcon::OnUpdateMode(wxUpdateUIEvent& event) {
+    for (const auto& item : kModeItems)
+        if (event.GetId() == XRCID(item.name)) event.Check(Settings().mode == item.mode);
+}
+
+void TavCaptureTaskBarIcon::OnOpen(wxCommandEvent&) {
+    OpenMainDialog();
+}
+
+void TavCaptureTaskBarIcon::OnClick(wxTaskBarIconEvent&) {
+    OpenMainDialog();
+}
+
+void TavCaptureTaskBarIcon::OpenMainDialog() {
+    TavCaptureDlg* dialog = CaptureController::Get().mainDialog;
+    if (!dialog) return;
+    if (dialog->IsShown() && !dialog->IsIconized()) return;
+    dialog->BringToFront();
+}
+
+void TavCaptureTaskBarIcon::OnExit(wxCommandEvent&) {
+    // Consumed here: the menu's other handlers must not see it.
+    if (TavCaptureDlg* dialog = CaptureController::Get().mainDialog) dialog->EndProgram();
 }

@@ -10,12 +10,28 @@ public:
     // Adds the icon to the notification area or refreshes it there.
     void ShowTrayIcon();
 
+    // Whether the icon can be seen now: it is set and a notification area (system
+    // tray) runs on the display. Without one, hiding the main dialog to the tray
+    // would leave the program unreachable.
+    bool IsReachable() const;
+
 protected:
     wxMenu* CreatePopupMenu() override;
 
 private:
+    void OnForward(wxCommandEvent& event);
+    void OnUpdateMode(wxUpdateUIEvent& event);
+    void OnOpen(wxCommandEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnClick(wxTaskBarIconEvent& event);
+    void OpenMainDialog();
+
     wxDECLARE_EVENT_TABLE();
 };
 
 // The one tray icon; null before start-up creates it and after it is gone.
 extern TavCaptureTaskBarIcon* trayIcon;
+
+// Whether the main dialog may hide itself to the tray: the tray icon exists and a
+// notification area shows it.
+bool TrayIconReachable();

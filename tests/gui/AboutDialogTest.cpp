@@ -8,16 +8,6 @@
 
 using namespace testdialogs;
 
-namespace {
-
-bool HasFocus(wxWindow& window) {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == &window) return true;
-    return false;
-}
-
-}  // namespace
-
 TEST(AboutDialog, ShowsVersion) {
     LoadArchive();
     TavCaptureAboutDlg dialog(nullptr);
@@ -32,8 +22,9 @@ TEST(AboutDialog, EscapeAndOkEndItAlike) {
     const int okId = XRCID("ID_BUTTON_ABOUT_OK");
     {
         TavCaptureAboutDlg dialog(nullptr);
-        ModalDriver driver(dialog, {{[&] { return dialog.IsShownOnScreen() && HasFocus(dialog); },
-                                     [] { wxUIActionSimulator().Char(WXK_ESCAPE); }}});
+        ModalDriver driver(dialog,
+                           {{[&] { return dialog.IsShownOnScreen() && HasFocusWithin(dialog); },
+                             [] { wxUIActionSimulator().Char(WXK_ESCAPE); }}});
         EXPECT_EQ(driver.Run(), okId);
     }
     {
@@ -41,7 +32,7 @@ TEST(AboutDialog, EscapeAndOkEndItAlike) {
         auto* ok = XRCCTRL(dialog, "ID_BUTTON_ABOUT_OK", wxButton);
         ASSERT_NE(ok, nullptr);
         ModalDriver driver(dialog,
-                           {{[&] { return ok->IsShownOnScreen() && HasFocus(dialog); },
+                           {{[&] { return ok->IsShownOnScreen() && HasFocusWithin(dialog); },
                              [ok] {
                                  wxUIActionSimulator sim;
                                  sim.MouseMove(ok->GetScreenRect().GetPosition() + wxPoint(5, 5));

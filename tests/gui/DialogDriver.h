@@ -13,6 +13,7 @@
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -58,6 +59,14 @@ public:
     }
 };
 
+// Whether the keyboard focus is inside `window` (the window manager has mapped and
+// activated it, so clicks and keys reach it).
+inline bool HasFocusWithin(wxWindow& window) {
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+        if (w == &window) return true;
+    return false;
+}
+
 // Lets the event loop run until `done` holds or the time-out passes.
 inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -67,6 +76,13 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+// Moves the pointer into `window` and clicks (real pointer events through XTest).
+inline void ClickOn(wxWindow* window, wxPoint offset = wxPoint(6, 6)) {
+    wxUIActionSimulator sim;
+    sim.MouseMove(window->GetScreenRect().GetPosition() + offset);
+    sim.MouseClick();
 }
 
 // Runs `dialog` modally. Each step waits (polling) for its condition and then runs
@@ -92,11 +108,25 @@ public:
         return result;
     }
 
+    // For a dialog that other code runs modally: start driving it now (call from
+    // a modal hook's Enter), and check the outcome once its modal run has ended.
+    void Attach() {
+        start = std::chrono::steady_clock::now();
+        Start(30);
+    }
+    void Finish() {
+        Stop();
+        EXPECT_FALSE(timedOut) << "the dialog did not end in time (step " << next << ")";
+    }
+
     void Notify() override {
         if (!dialog.IsModal()) return;
         auto elapsed = std::chrono::steady_clock::now() - start;
         if (elapsed > std::chrono::milliseconds(timeoutMs)) {
             timedOut = true;
+            wxWindow* focus = wxWindow::FindFocus();
+            fprintf(stderr, "focus at time-out: %s\n",
+                    focus ? static_cast<const char*>(focus->GetName().utf8_str()) : "none");
             dialog.EndModal(-1);
             return;
         }

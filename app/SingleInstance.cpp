@@ -1,0 +1,154 @@
+// The single-instance guard: checker, server, client and the bring-to-front of the
+// first instance's main dialog.
+#include "app/SingleInstance.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <wx/utils.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/AppMessage.h"
+#include "capture/CaptureController.h"
+#include "platform/Platform.h"
+#include "ui/TavCaptureDlg.h"
+
+const char* const InstanceCheckerName = "7A265A45-5E8D-4d4f-B4DC-3A9F6BA7F363";
+const char* const InstanceService = "5765";
+const char* const InstanceTopic = "MULTI_INSTANCES";
+
+namespace {
+
+// A lock file that no process holds is left over from an instance that was killed
+// or crashed; the checker would trust the process id in it, which may have been
+// reused by another program since. The checker locks with fcntl record locks.
+void RemoveStaleLock(const wxString& path) {
+    int fd = ::open(path.fn_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type == F_UNLCK) ::unlink(path.fn_str());
+    ::close(fd);
+}
+
+// Shuts down this process's sockets connected to the address, which wakes a
+// hand-over that waits for an answer. Only sockets talking to our own service are
+// touched.
+void ShutDownConnectionsTo(const std::string& address) {
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (!fds) return;
+    while (dirent* entry = ::readdir(fds)) {
+        char* end = nullptr;
+        long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end) continue;
+        sockaddr_un peer{};
+        socklen_t length = sizeof(peer);
+        if (::getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+            continue;
+        if (peer.sun_family != AF_UNIX || length <= offsetof(sockaddr_un, sun_path)) continue;
+        if (address == std::string(peer.sun_path, strnlen(peer.sun_path, sizeof(peer.sun_path))))
+            ::shutdown(static_cast<int>(fd), SHUT_RDWR);
+    }
+    ::closedir(fds);
+}
+
+// Ends a connection attempt that is still waiting after the time-out: the toolkit's
+// client waits ten minutes for an answer, and a stopped first instance never gives
+// one.
+class AnswerWatch {
+public:
+    explicit AnswerWatch(const wxString& address) : address(address.utf8_str().data()) {
+        watcher = std::thread([this] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!changed.wait_for(lock, InstanceAnswerTimeout(), [this] { return done; }))
+                ShutDownConnectionsTo(this->address);
+        });
+    }
+    ~AnswerWatch() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+        }
+        changed.notify_all();
+        watcher.join();
+    }
+    AnswerWatch(const AnswerWatch&) = delete;
+    AnswerWatch& operator=(const AnswerWatch&) = delete;
+
+private:
+    std::string address;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    std::thread watcher;
+};
+
+}  // namespace
+
+bool TavConnection::OnExecute(const wxString&, const void*, size_t, wxIPCFormat) {
+    TavCaptureDlg* dialog = CaptureController::Get().mainDialog;
+    if (!dialog || dialog->IsBeingDeleted() || !dialog->GetHandle()) return true;
+    if (dialog->IsShown() && !dialog->IsIconized() && dialog->IsActive()) return true;
+    dialog->BringToFront();
+    platform::Get().ActivateWindow(platform::Get().NativeWindow(dialog));
+    return true;
+}
+
+wxConnectionBase* TavServer::OnAcceptConnection(const wxString&) {
+    return new TavConnection;
+}
+
+wxConnectionBase* TavClient::OnMakeConnection() {
+    return new TavConnection;
+}
+
+wxString InstanceLockFolder() {
+    return platform::Get().RuntimeFolder();
+}
+
+wxString InstanceServiceAddress() {
+    wxString folder = platform::Get().RuntimeFolder();
+    if (folder.empty()) return {};
+    return folder + "/kestrun-" + InstanceService;
+}
+
+std::chrono::milliseconds& InstanceAnswerTimeout() {
+    static std::chrono::milliseconds timeout{5000};
+    return timeout;
+}
+
+bool CheckSingleInstance(wxSingleInstanceChecker*& instanceChecker, TavServer& server) {
+    wxString folder = InstanceLockFolder();
+    wxString address = InstanceServiceAddress();
+    if (!folder.empty()) RemoveStaleLock(folder + "/" + InstanceCheckerName);
+    instanceChecker = new wxSingleInstanceChecker;
+    if (!instanceChecker->Create(InstanceCheckerName, folder) ||
+        !instanceChecker->IsAnotherRunning()) {
+        if (!address.empty()) server.Create(address);
+        return false;
+    }
+
+    wxConnectionBase* connection = nullptr;
+    if (!address.empty()) {
+        TavClient client;
+        AnswerWatch watch(address);
+        connection = client.MakeConnection(wxGetFullHostName(), address, InstanceTopic);
+    }
+    if (connection) {
+        connection->Execute(wxString());
+        connection->Disconnect();
+        delete connection;
+        return true;
+    }
+    ShowAppMessage("Failed to make connection to another instance", "Connection Error", wxOK,
+                   nullptr);
+    return false;
+}

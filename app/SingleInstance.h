@@ -1,0 +1,45 @@
+// The single-instance guard: the per-user checker and the hand-over of a second
+// start to the first instance through the toolkit's IPC classes.
+#pragma once
+
+#include <wx/ipc.h>
+#include <wx/snglinst.h>
+
+#include <chrono>
+
+// The checker's name, the service and the topic of the hand-over.
+extern const char* const InstanceCheckerName;
+extern const char* const InstanceService;
+extern const char* const InstanceTopic;
+
+// The first instance's end of a hand-over: brings the main dialog to the front.
+class TavConnection : public wxConnection {
+public:
+    bool OnExecute(const wxString& topic, const void* data, size_t size,
+                   wxIPCFormat format) override;
+};
+
+// Registered by the first instance under the service; accepts any topic.
+class TavServer : public wxServer {
+public:
+    wxConnectionBase* OnAcceptConnection(const wxString& topic) override;
+};
+
+class TavClient : public wxClient {
+public:
+    wxConnectionBase* OnMakeConnection() override;
+};
+
+// Where the service lives: a socket in the user's private runtime folder, so no
+// other user can connect to it. Empty when there is no such folder.
+wxString InstanceServiceAddress();
+// The folder of the checker's lock file (the same private folder).
+wxString InstanceLockFolder();
+
+// How long a second start waits for the first instance to answer.
+std::chrono::milliseconds& InstanceAnswerTimeout();
+
+// Creates the checker (stored in instanceChecker). First instance: registers the
+// server and returns false. Otherwise asks the first instance to come to the front
+// and returns true; when it does not answer, tells the user and returns false.
+bool CheckSingleInstance(wxSingleInstanceChecker*& instanceChecker, TavServer& server);

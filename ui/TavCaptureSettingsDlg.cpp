@@ -1,0 +1,180 @@
+// The settings dialog: reads the settings when built, writes them back on OK only.
+#include "ui/TavCaptureSettingsDlg.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/choicebk.h>
+#include <wx/filepicker.h>
+#include <wx/log.h>
+#include <wx/radiobut.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/xrc/xmlres.h>
+
+#include "app/AppIcons.h"
+#include "app/CaptureSettings.h"
+#include "output/AutomaticFileName.h"
+#include "output/FileNaming.h"
+
+namespace {
+template <typename T>
+T* Find(wxWindow* dialog, const char* name) {
+    return dynamic_cast<T*>(wxWindow::FindWindowById(XRCID(name), dialog));
+}
+
+const char* const kNamingControls[] = {"ID_BUTTON_FILENAME_OPTIONS",
+                                       "wxID_STATIC_FILENAME_TXT_PREVIEW",
+                                       "wxID_STATIC_FILENAME_PREVIEW"};
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(TavCaptureSettingsDlg, wxPropertySheetDialog)
+    EVT_RADIOBUTTON(XRCID("ID_RADIOBUTTON_FILENAME_ASKFOR"), TavCaptureSettingsDlg::OnAskFor)
+        EVT_RADIOBUTTON(XRCID("ID_RADIOBUTTON_FILENAME_AUTO"), TavCaptureSettingsDlg::OnAuto)
+            EVT_BUTTON(XRCID("ID_BUTTON_FILENAME_OPTIONS"),
+                       TavCaptureSettingsDlg::OnFileNameOptions)
+                EVT_BUTTON(XRCID("ID_BUTTON_CHECK_UPDATE"), TavCaptureSettingsDlg::OnCheckUpdate)
+                    EVT_BUTTON(wxID_OK, TavCaptureSettingsDlg::OnOK) wxEND_EVENT_TABLE()
+
+                        TavCaptureSettingsDlg::TavCaptureSettingsDlg(wxWindow* parent) {
+    SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY | wxWS_EX_BLOCK_EVENTS);
+    SetSheetStyle(wxPROPSHEET_DEFAULT);
+    if (!wxXmlResource::Get()->LoadObject(this, parent, "ID_TAVCAPTURESETTINGSDLG",
+                                          "wxPropertySheetDialog")) {
+        wxLogError("Missing wxXmlResource::Get()->Load() in OnInit()?");
+        return;
+    }
+    LayoutDialog();
+    Centre(wxBOTH);
+    SetIcons(AppIconBundle());
+    FillFromSettings();
+}
+
+void TavCaptureSettingsDlg::FillFromSettings() {
+    const CaptureSettings& settings = Settings();
+    if (auto* key = Find<wxChoice>(this, "ID_CHOICE_SHORTCUT_KEY")) {
+        const int item = key->FindString(settings.hotKeyName, true);
+        if (item != wxNOT_FOUND) key->SetSelection(item);
+    }
+    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_SHORTCUT_ALT"))
+        box->SetValue(settings.hotKeyModifier & Alt);
+    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_SHORTCUT_SHIFT"))
+        box->SetValue(settings.hotKeyModifier & Shift);
+    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_SHORTCUT_CTRL"))
+        box->SetValue(settings.hotKeyModifier & Ctrl);
+    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_AUTO_RUN")) box->SetValue(settings.autoRun);
+    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_AUTOUPDATE"))
+        box->SetValue(settings.autoUpdate);
+    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
+        box->SetValue(settings.closeToTray);
+
+    const bool automatic = settings.captureNameMethod == Auto;
+    if (auto* askFor = Find<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
+        askFor->SetValue(settings.captureNameMethod == AskFor);
+    if (auto* autoName = Find<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_AUTO"))
+        autoName->SetValue(automatic);
+    EnableNamingControls(automatic);
+    RefreshPreview();
+
+    if (auto* folder = Find<wxDirPickerCtrl>(this, "ID_DIRPICKERCTRL_TARGET_FOLDER"))
+        folder->SetPath(settings.captureFolderName);
+    if (auto* book = Find<wxChoicebook>(this, "ID_CHOICEBOOK_FILETYPE")) {
+        if (settings.captureFileType >= 0 &&
+            static_cast<size_t>(settings.captureFileType) < book->GetPageCount())
+            book->SetSelection(settings.captureFileType);
+    }
+    if (auto* png = Find<wxChoice>(this, "ID_CHOICE_FILE_PNG_COLORS"))
+        png->SetSelection(settings.pngColorMode);
+    if (auto* quality = Find<wxSlider>(this, "ID_SLIDERFILE_JPG_QUALITY"))
+        quality->SetValue(settings.jpgQuality);
+    if (auto* bmp = Find<wxChoice>(this, "ID_CHOICE_FILE_BMP_COLORS"))
+        bmp->SetSelection(settings.bmpColorMode);
+}
+
+void TavCaptureSettingsDlg::EnableNamingControls(bool on) {
+    for (const char* name : kNamingControls)
+        if (wxWindow* control = FindWindowById(XRCID(name), this)) control->Enable(on);
+}
+
+void TavCaptureSettingsDlg::RefreshPreview() {
+    if (auto* preview = Find<wxStaticText>(this, "wxID_STATIC_FILENAME_PREVIEW"))
+        preview->SetLabel(PreviewRelativePath());
+}
+
+void TavCaptureSettingsDlg::OnAskFor(wxCommandEvent& event) {
+    EnableNamingControls(!event.IsChecked());
+}
+
+void TavCaptureSettingsDlg::OnAuto(wxCommandEvent& event) {
+    EnableNamingControls(event.IsChecked());
+}
+
+void TavCaptureSettingsDlg::OnFileNameOptions(wxCommandEvent&) {
+    int result;
+    {
+        AutomaticFileName dialog(this);
+        result = dialog.ShowModal();
+    }
+    // The name dialog stores its formats itself, whatever this dialog does later.
+    if (result == wxID_OK) RefreshPreview();
+}
+
+void TavCaptureSettingsDlg::OnCheckUpdate(wxCommandEvent&) {
+    // The manual update check is not part of this build yet: say so instead of
+    // pretending a check ran.
+    wxLogMessage("Checking for a new version is not available in this build.");
+}
+
+void TavCaptureSettingsDlg::OnOK(wxCommandEvent& event) {
+    CaptureSettings& settings = Settings();
+    const struct {
+        const char* box;
+        int bit;
+    } modifiers[] = {{"ID_CHECKBOX_SHORTCUT_CTRL", Ctrl},
+                     {"ID_CHECKBOX_SHORTCUT_SHIFT", Shift},
+                     {"ID_CHECKBOX_SHORTCUT_ALT", Alt}};
+    for (const auto& modifier : modifiers) {
+        auto* box = Find<wxCheckBox>(this, modifier.box);
+        if (!box) continue;
+        if (box->GetValue())
+            settings.hotKeyModifier |= modifier.bit;
+        else
+            settings.hotKeyModifier &= ~modifier.bit;
+    }
+    if (auto* key = Find<wxChoice>(this, "ID_CHOICE_SHORTCUT_KEY"))
+        settings.hotKeyName = key->GetStringSelection();
+    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_AUTO_RUN"))
+        settings.SetAutoRun(box->GetValue());
+    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_AUTOUPDATE"))
+        settings.autoUpdate = box->GetValue();
+    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
+        settings.closeToTray = box->GetValue();
+    if (auto* askFor = Find<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
+        settings.captureNameMethod = askFor->GetValue() ? AskFor : Auto;
+    if (auto* folder = Find<wxDirPickerCtrl>(this, "ID_DIRPICKERCTRL_TARGET_FOLDER")) {
+        // An emptied field would otherwise make the file-system root the capture
+        // folder; it keeps the current folder instead.
+        if (!folder->GetPath().empty()) settings.SetCaptureFolder(folder->GetPath());
+    }
+    if (auto* book = Find<wxChoicebook>(this, "ID_CHOICEBOOK_FILETYPE")) {
+        const int page = book->GetSelection();
+        settings.captureFileType = page >= Png && page <= Xpm ? page : Png;
+    }
+    if (auto* png = Find<wxChoice>(this, "ID_CHOICE_FILE_PNG_COLORS"))
+        settings.pngColorMode = png->GetSelection();
+    if (auto* quality = Find<wxSlider>(this, "ID_SLIDERFILE_JPG_QUALITY"))
+        settings.jpgQuality = quality->GetValue();
+    if (auto* bmp = Find<wxChoice>(this, "ID_CHOICE_FILE_BMP_COLORS"))
+        settings.bmpColorMode = bmp->GetSelection();
+    event.Skip();  // the dialog's own OK handling ends the modal run
+}
+
+void TavCaptureSettingsDlg::Run(wxWindow* parent, const std::function<void()>& reRegisterHotKey) {
+    const int modifier = Settings().hotKeyModifier;
+    const int code = Settings().HotKeyCode();
+    {
+        TavCaptureSettingsDlg dialog(parent);
+        dialog.ShowModal();
+    }
+    if (Settings().hotKeyModifier != modifier || Settings().HotKeyCode() != code)
+        reRegisterHotKey();
+}
