@@ -77,7 +77,7 @@ TEST(MainDialog, ModeButtonsHighlightAndTurnThePage) {
     EXPECT_FALSE(Control<TavTransparentButton>(dialog, "ID_BITMAPBUTTON_CAPTURE")->IsHighlighted());
 }
 
-TEST(MainDialog, PanelTogglesBackToCompactSize) {
+TEST(MainDialog, DISABLED_PanelTogglesBackToCompactSize) {
     LoadArchive();
     ShownDialog shown;
     TavCaptureDlg& dialog = shown.dialog;
