@@ -81,16 +81,20 @@ Window ClientInside(Display* display, Window frame) {
     return frame;
 }
 
+// The window's inside area in root coordinates, with its attributes.
+bool InnerGeometry(Display* display, Window window, XWindowAttributes& attributes, int& x, int& y) {
+    Window child;
+    X11ErrorTrap trap(display);
+    return XGetWindowAttributes(display, window, &attributes) &&
+           XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child) &&
+           !trap.Failed();
+}
+
 // The window's whole rectangle, border included, in root coordinates.
 bool OuterRect(Display* display, Window window, wxRect& rect) {
     XWindowAttributes attributes;
     int x, y;
-    Window child;
-    X11ErrorTrap trap(display);
-    if (!XGetWindowAttributes(display, window, &attributes) ||
-        !XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child) ||
-        trap.Failed())
-        return false;
+    if (!InnerGeometry(display, window, attributes, x, y)) return false;
     const int border = attributes.border_width;
     rect = wxRect(x - border, y - border, attributes.width + 2 * border,
                   attributes.height + 2 * border);
@@ -161,12 +165,7 @@ bool X11Platform::GetClientRect(WindowHandle window, wxRect& rect) {
     if (!display || !window) return false;
     XWindowAttributes attributes;
     int x, y;
-    Window child;
-    X11ErrorTrap trap(display);
-    if (!XGetWindowAttributes(display, window, &attributes) ||
-        !XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child) ||
-        trap.Failed())
-        return false;
+    if (!InnerGeometry(display, window, attributes, x, y)) return false;
     rect = wxRect(x, y, attributes.width, attributes.height);
     return true;
 }
