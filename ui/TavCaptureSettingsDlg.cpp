@@ -13,6 +13,7 @@
 
 #include "app/AppIcons.h"
 #include "app/CaptureSettings.h"
+#include "app/UpdateCheck.h"
 #include "output/AutomaticFileName.h"
 #include "output/FileNaming.h"
 
@@ -118,10 +119,9 @@ void TavCaptureSettingsDlg::OnFileNameOptions(wxCommandEvent&) {
     if (result == wxID_OK) RefreshPreview();
 }
 
-void TavCaptureSettingsDlg::OnCheckUpdate(wxCommandEvent&) {
-    // The manual update check is not part of this build yet: say so instead of
-    // pretending a check ran.
-    wxLogMessage("Checking for a new version is not available in this build.");
+void TavCaptureSettingsDlg::OnCheckUpdate(wxCommandEvent& event) {
+    // Runs here, blocking the dialog; the button stays disabled meanwhile.
+    CheckForUpdateFromButton(wxDynamicCast(event.GetEventObject(), wxWindow));
 }
 
 void TavCaptureSettingsDlg::OnOK(wxCommandEvent& event) {

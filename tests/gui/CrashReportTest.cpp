@@ -1,14 +1,16 @@
 // The crash report's judgement of the server reply and its upload command.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <wx/ffile.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
 #include <vector>
 
 #include "app/TavDebugReport.h"
+#include "support/TestEnvironment.h"
+
+using testsupport::FakeCommand;
+using testsupport::ScopedEnv;
 
 namespace {
 
@@ -39,32 +41,14 @@ public:
     using TavDebugReport::OnServerReply;
 };
 
-class EnvVar {
-public:
-    EnvVar(const wxString& name, const wxString& value) : name(name) {
-        had = wxGetEnv(name, &old);
-        wxSetEnv(name, value);
-    }
-    ~EnvVar() {
-        if (had)
-            wxSetEnv(name, old);
-        else
-            wxUnsetEnv(name);
-    }
-
-private:
-    wxString name, old;
-    bool had = false;
-};
-
 }  // namespace
 
 TEST(CrashReport, UploadsToFatalPhpUnderTheSiteAddress) {
     {
-        EnvVar site("KESTRUN_SITE_URL", "http://127.0.0.1:8/base");
+        ScopedEnv site("KESTRUN_SITE_URL", "http://127.0.0.1:8/base");
         EXPECT_EQ(OpenReport().UploadAddress(), "http://127.0.0.1:8/base/fatal.php");
     }
-    EnvVar site("KESTRUN_SITE_URL", "http://127.0.0.1:8/base/");
+    ScopedEnv site("KESTRUN_SITE_URL", "http://127.0.0.1:8/base/");
     EXPECT_EQ(OpenReport().UploadAddress(), "http://127.0.0.1:8/base/fatal.php");
 }
 
@@ -91,21 +75,12 @@ TEST(CrashReport, AnEmptyReplyIsAFailure) {
 
 TEST(CrashReport, TheUploadCommandGetsEveryArgumentAsOneWord) {
     // A stand-in for curl that records its arguments, one per line, and replies.
-    wxString bin = wxFileName::CreateTempFileName("kestrun-curl");
-    wxRemoveFile(bin);
-    ASSERT_TRUE(wxFileName::Mkdir(bin, 0700));
-    wxString record = bin + "/args.txt";
-    {
-        wxFFile script(bin + "/curl", "w");
-        script.Write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record +
-                     "'\nprintf 'OK\\n42\\n'\n");
-    }
-    ::chmod((bin + "/curl").fn_str(), 0700);
-    wxString path;
-    wxGetEnv("PATH", &path);
-    EnvVar searchPath("PATH", bin + ":" + path);
+    FakeCommand curl("curl",
+                     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"${0%/*}/args.txt\"\n"
+                     "printf 'OK\\n42\\n'\n");
+    const wxString record = curl.File("args.txt");
     const wxString site = "http://127.0.0.1:9/a b;$(touch x)'\"/";
-    EnvVar siteUrl("KESTRUN_SITE_URL", site);
+    ScopedEnv siteUrl("KESTRUN_SITE_URL", site);
 
     OpenReport report;
     report.AddText("note.txt", "nothing secret", "a note");
@@ -122,9 +97,4 @@ TEST(CrashReport, TheUploadCommandGetsEveryArgumentAsOneWord) {
     EXPECT_EQ(args[0], "-q");
     ASSERT_EQ(log.entries.size(), 1u);
     EXPECT_EQ(log.entries[0].text, "Server replied:\n\tOK\n\t42\n");
-
-    file.Close();
-    wxRemoveFile(record);
-    wxRemoveFile(bin + "/curl");
-    wxFileName::Rmdir(bin);
 }

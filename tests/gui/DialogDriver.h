@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/TestEnvironment.h"
+
 namespace testdialogs {
 
 // Loads build/Kestrun.xrs once per process (the layouts the program itself uses).
@@ -69,13 +71,7 @@ inline bool HasFocusWithin(wxWindow& window) {
 
 // Lets the event loop run until `done` holds or the time-out passes.
 inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 20000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return testsupport::YieldUntil(done, timeoutMs);
 }
 
 // Moves the pointer into `window` and clicks (real pointer events through XTest).
