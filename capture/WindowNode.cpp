@@ -63,6 +63,17 @@ void WindowNode::CollectChildren() {
         if (!node.ReadFacts(child)) continue;
         if (node.rect.width > rect.width || node.rect.height > rect.height)
             node.rect.Intersect(rect);
+        // X clips a child to its parent's shape: the face of a shaped program (oclock,
+        // xeyes) is often a child window, and beyond the shape the screen shows what lies
+        // behind, which is neither framed nor captured as the child's.
+        if (hasRegion) {
+            wxRegion clipped(region);
+            clipped.Intersect(node.rect);
+            if (!clipped.IsEqual(wxRegion(node.rect))) {
+                node.region = clipped;
+                node.hasRegion = true;
+            }
+        }
         children.push_back(node);
     }
     // Check boxes, radio buttons and group boxes go behind their siblings, so that a group

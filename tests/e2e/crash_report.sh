@@ -21,6 +21,10 @@ crash_with_reply() {
     KESTRUN_SITE_URL="http://127.0.0.1:$(cat "$port_file")/base" start_kestrun "$folder/kestrun"
     wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
 
+    # The report runs inside the signal handler; a signal sent from outside must
+    # find the program idle (a real fault strikes in the program's own code, not
+    # half-way through a call into the X library).
+    wait_until_idle
     kill -SEGV "$KESTRUN_PID"
     wait_until xdotool search --all --onlyvisible --pid "$KESTRUN_PID" --name '^Debug report' ||
         fail "no crash report offered: $(cat "$KESTRUN_LOG")"

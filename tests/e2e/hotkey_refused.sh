@@ -15,18 +15,6 @@ grabber=$!
 E2E_PIDS+=("$grabber")
 wait_until grep -q grabbed "$E2E_SCRATCH/grab.out" || fail "the fixture could not grab the key"
 
-# message_box: prints the program's message box: its one window on the screen that
-# is not the main dialog (the box's caption "Message" is the toolkit's default
-# caption, which it leaves out of the title bar).
-message_box() {
-    local id
-    for id in $(xdotool search --all --onlyvisible --pid "$KESTRUN_PID" "" 2>/dev/null); do
-        [ "$(xdotool getwindowname "$id")" != "$MAIN_TITLE" ] || continue
-        xwininfo -id "$id" | grep -q "IsViewable" && echo "$id" && return 0
-    done
-    return 1
-}
-
 any_capture() { [ -n "$(ls "$captures")" ]; }
 
 start_kestrun "$folder/kestrun"

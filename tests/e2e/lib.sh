@@ -110,6 +110,34 @@ press_keys_in() {
     xdotool key --clearmodifiers "$@"
 }
 
+# message_box [PID]: prints the id of a message box of the program on the screen:
+# a viewable dialog-type window that is not the main dialog (the tray icon's
+# window belongs to the process too, but is no dialog).
+message_box() {
+    local pid=${1:-$KESTRUN_PID} id
+    for id in $(xdotool search --all --onlyvisible --pid "$pid" "" 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id")" != "$MAIN_TITLE" ] || continue
+        xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG || continue
+        xwininfo -id "$id" | grep -q "IsViewable" && echo "$id" && return 0
+    done
+    return 1
+}
+
+# wait_until_idle [PID]: waits until the program's main thread sleeps in its event
+# loop's poll, so an asynchronous signal finds it outside any library call.
+wait_until_idle() {
+    local pid=${1:-$KESTRUN_PID}
+    # Where the system call cannot be read (other architectures, restricted
+    # tracing), a short settling time stands in for it.
+    local call
+    if ! read -r call _ <"/proc/$pid/syscall" 2>/dev/null || [ "$(uname -m)" != x86_64 ]; then
+        sleep 1
+        return 0
+    fi
+    # poll is system call 7 and ppoll 271 on x86-64.
+    wait_until sh -c "read -r call _ </proc/$pid/syscall && { [ \"\$call\" = 7 ] || [ \"\$call\" = 271 ]; }"
+}
+
 # wait_for_exit [PID]: waits for the program to end; KESTRUN_STATUS is its exit status.
 wait_for_exit() {
     local pid=${1:-$KESTRUN_PID}

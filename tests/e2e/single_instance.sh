@@ -28,6 +28,10 @@ start_kestrun "$folder/kestrun"
 second=$KESTRUN_PID
 box=$(wait_for_window "Connection Error" "$second")
 press_keys_in "$box" Return
+# The stopped first instance still holds the print-screen key, so the second
+# says it could not take it, and runs on.
+wait_until message_box "$second" || fail "no message about the hot key the first instance holds"
+press_keys_in "$(message_box "$second")" Return
 wait_for_window "$MAIN_TITLE" "$second" >/dev/null
 kill -CONT "$first"
 

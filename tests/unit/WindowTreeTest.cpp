@@ -151,6 +151,36 @@ TEST_F(WindowTreeTest, ShapedWindowsAreHitOnlyInsideTheirShape) {
     EXPECT_EQ(root.HitTest({535, 125}).node->hwnd, 42u);  // the gap between the parts
 }
 
+// X clips children to their top-level's shape: a child covering a shaped window (the face
+// of oclock or xeyes) is hit, framed and cut only inside that shape.
+TEST_F(WindowTreeTest, ChildrenOfAShapedWindowAreClippedToItsShape) {
+    Fake::FakeWindow& round = Add(60, {100, 100, 100, 100});
+    round.shapeKind = ShapeKind::ComplexShape;
+    round.shape = {{10, 0, 80, 100}, {0, 10, 100, 80}};
+    round.children = {62, 61};
+    Add(61, {100, 100, 100, 100}, "Face");
+    Add(62, {140, 140, 20, 20}, "Inside");  // wholly inside the shape: stays a rectangle
+    fake->windows[61].children = {63};
+    Add(63, {100, 100, 30, 30}, "Corner");  // a grandchild in the cut corner's area
+    Add(64, {0, 0, 800, 600}, "Behind");
+    fake->topLevel = {60, 64};
+
+    WindowNode& root = Build();
+    const WindowNode& face = root.children[0].children[1];
+    ASSERT_TRUE(face.hasRegion);
+    EXPECT_EQ(face.rect, wxRect(100, 100, 100, 100));
+    EXPECT_TRUE(face.region.IsEqual(root.children[0].region));
+    EXPECT_FALSE(root.children[0].children[0].hasRegion);
+    const WindowNode& corner = face.children[0];
+    ASSERT_TRUE(corner.hasRegion);
+    EXPECT_EQ(corner.region.Contains(wxPoint(105, 105)), wxOutRegion);
+    EXPECT_EQ(corner.region.Contains(wxPoint(115, 105)), wxInRegion);
+    EXPECT_EQ(root.HitTest({102, 102}).node->hwnd, 64u);  // cut off: what lies behind
+    EXPECT_EQ(root.HitTest({115, 115}).node->hwnd, 63u);
+    EXPECT_EQ(root.HitTest({150, 120}).node->hwnd, 61u);
+    EXPECT_EQ(root.HitTest({150, 150}).node->hwnd, 62u);
+}
+
 TEST_F(WindowTreeTest, ClientAreaDecidesInClientAndCaptureRectangle) {
     Fake::FakeWindow& framed = Add(50, {100, 100, 300, 200});
     framed.client = wxRect(105, 130, 290, 165);  // below a title bar, inside a border
