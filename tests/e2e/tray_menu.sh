@@ -97,11 +97,20 @@ stays "Capture from the menu showed the dialog" is_hidden "$id"
 wait_until tray_icon || fail "the icon did not come back after the full-screen capture"
 [ "$(count)" -eq 1 ] || fail "$(count) files for one capture"
 
-# 5. A left click on the icon brings the hidden dialog back.
-icon=$(tray_icon)
-eval "$(xdotool getwindowgeometry --shell "$icon")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-stays "a left click on the icon did not show the dialog" shown_on_screen "$id"
+# 5. A left click on the icon brings the hidden dialog back, and restores it when
+#    minimised.
+left_click_icon() {
+    local icon X Y WIDTH HEIGHT SCREEN WINDOW
+    icon=$(tray_icon) || fail "no tray icon to click"
+    eval "$(xdotool getwindowgeometry --shell "$icon")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+}
+left_click_icon
+stays "a left click on the icon did not show the hidden dialog" shown_on_screen "$id"
+xdotool windowminimize "$id"
+wait_until is_minimised "$id" || fail "the dialog did not minimise"
+left_click_icon
+stays "a left click on the icon did not restore the minimised dialog" shown_on_screen "$id"
 
 # 6. Exit from the menu while hidden ends the program, which writes its settings.
 press_keys_in "$id" alt+F4

@@ -2,6 +2,7 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,7 @@ TEST(TrayMenu, PopupInsideTheModalRunShowsTheModeAndDeliversTheCommand) {
     bool opened = false, returned = false;
     int chosen = 0;
     std::vector<bool> checks;
+    std::chrono::steady_clock::time_point poppedAt;
     icon.Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent&) { opened = true; });
     icon.Bind(wxEVT_MENU, [&](wxCommandEvent& event) { chosen = event.GetId(); });
 
@@ -61,12 +63,18 @@ TEST(TrayMenu, PopupInsideTheModalRunShowsTheModeAndDeliversTheCommand) {
           [&] {
               std::unique_ptr<wxMenu> menu(icon.Menu());
               shown = menu.get();
+              poppedAt = std::chrono::steady_clock::now();
               // Returns once the menu has closed.
               icon.PopupMenu(shown);
               shown = nullptr;
               returned = true;
           }},
-         {[&] { return opened && shown; },
+         // Should the menu never report that it opened, the key still closes it a
+         // while later, and the checks below fail.
+         {[&] {
+              using namespace std::chrono;
+              return shown && (opened || steady_clock::now() - poppedAt > seconds(5));
+          },
           [&] {
               for (const char* name : {"ID_BITMAPBUTTON_WINDOW", "ID_BITMAPBUTTON_REGION",
                                        "ID_BITMAPBUTTON_SCROLLING", "ID_BITMAPBUTTON_FULLSCREEN"})
