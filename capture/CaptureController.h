@@ -22,7 +22,9 @@ public:
     std::atomic<bool> busy{false};
     std::atomic<TavCaptureDlg*> mainDialog{nullptr};
 
-    void Capture(wxWindow* dialog, bool restoreAfter, bool showAfter);
+    // Runs one capture; afterwards the main dialog (when given) returns to the
+    // state it had before the request: shown when showAfter, restored when restoreAfter.
+    void Capture(TavCaptureDlg* dialog, bool restoreAfter, bool showAfter);
     void CaptureWithOverlay();
 
     // Screen grabbing.

@@ -1,6 +1,5 @@
 // One capture from request to output: which steps each capture mode takes.
 #include <wx/msgdlg.h>
-#include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -9,9 +8,10 @@
 #include "capture/FramedBitmap.h"
 #include "output/OutputTargets.h"
 #include "overlay/TavFullScreenDlg.h"
+#include "ui/TavCaptureDlg.h"
 #include "ui/TavCaptureTaskBarIcon.h"
 
-void CaptureController::Capture(wxWindow* dialog, bool restoreAfter, bool showAfter) {
+void CaptureController::Capture(TavCaptureDlg* dialog, bool restoreAfter, bool showAfter) {
     // A request while a capture runs (a hot key during the selection) is dropped.
     bool expected = false;
     if (!busy.compare_exchange_strong(expected, true)) return;
@@ -41,9 +41,8 @@ void CaptureController::Capture(wxWindow* dialog, bool restoreAfter, bool showAf
             break;
     }
 
-    if (dialog && showAfter) dialog->Show();
-    if (auto* frame = wxDynamicCast(dialog, wxTopLevelWindow); frame && restoreAfter)
-        frame->Restore();
+    // The dialog's own Show() would touch its modal run, the life of the program.
+    if (dialog) dialog->ReturnFromCapture(restoreAfter, showAfter);
     if (trayIcon) trayIcon->ShowTrayIcon();
     busy = false;
 }

@@ -1,6 +1,7 @@
 // The notification-area icon: its menu forwards to the main dialog.
 #include "ui/TavCaptureTaskBarIcon.h"
 
+#include <wx/dialog.h>
 #include <wx/icon.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
@@ -47,6 +48,13 @@ wxBEGIN_EVENT_TABLE(TavCaptureTaskBarIcon, wxTaskBarIcon)
 
             TavCaptureTaskBarIcon::TavCaptureTaskBarIcon() = default;
 
+TavCaptureTaskBarIcon::~TavCaptureTaskBarIcon() {
+    if (menuHost) {
+        menuHost->PopEventHandler();
+        delete menuHost;
+    }
+}
+
 void TavCaptureTaskBarIcon::ShowTrayIcon() {
     SetIcon(wxXmlResource::Get()->LoadIcon("EXID_ICON_APP_16"), "Morvane Screen Capture");
 }
@@ -61,6 +69,20 @@ bool TrayIconReachable() {
 
 wxMenu* TavCaptureTaskBarIcon::CreatePopupMenu() {
     return wxXmlResource::Get()->LoadMenu("ID_MENU_TASKBAR");
+}
+
+bool TavCaptureTaskBarIcon::PopupMenu(wxMenu* menu) {
+    // The toolkit's own tray popup hangs the menu on a hidden frame; while a modal
+    // dialog runs (the main dialog's modal run is the program's life) the toolkit
+    // drops the events of menus owned by anything but a dialog, so no command
+    // arrived. A hidden dialog owns the menu instead and passes its events on to
+    // this icon. Only frames refresh a menu's items when it opens: done here.
+    if (!menuHost) {
+        menuHost = new wxDialog(nullptr, wxID_ANY, wxEmptyString);
+        menuHost->PushEventHandler(this);
+    }
+    menu->UpdateUI(this);
+    return menuHost->PopupMenu(menu);
 }
 
 void TavCaptureTaskBarIcon::OnForward(wxCommandEvent& event) {

@@ -4,9 +4,12 @@
 #include <wx/menu.h>
 #include <wx/taskbar.h>
 
+class wxWindow;
+
 class TavCaptureTaskBarIcon : public wxTaskBarIcon {
 public:
     TavCaptureTaskBarIcon();
+    ~TavCaptureTaskBarIcon() override;
     // Adds the icon to the notification area or refreshes it there.
     void ShowTrayIcon();
 
@@ -14,6 +17,10 @@ public:
     // tray) runs on the display. Without one, hiding the main dialog to the tray
     // would leave the program unreachable.
     bool IsReachable() const;
+
+    // Shows the menu from a hidden window that hands its events to the icon, and
+    // returns when the menu has closed.
+    bool PopupMenu(wxMenu* menu) override;
 
 protected:
     wxMenu* CreatePopupMenu() override;
@@ -25,6 +32,9 @@ private:
     void OnExit(wxCommandEvent& event);
     void OnClick(wxTaskBarIconEvent& event);
     void OpenMainDialog();
+
+    // Never shown; only the menu's owner. Created with the first menu.
+    wxWindow* menuHost = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -146,18 +146,129 @@ wait_for_exit() {
     wait "$pid" || KESTRUN_STATUS=$?
 }
 
-# end_modal_run [PID]: ends the main dialog's modal run; the program then exits
-# normally and saves its settings. Closing the dialog only sends it to the tray
-# (closeToTray), so this ends it the way a session does: SIGTERM.
+# end_modal_run [PID]: ends the main dialog's modal run the way a user does, with
+# Exit in the tray icon's menu (with no tray host on the display, the way a session
+# does: SIGTERM); the program then exits normally and saves its settings.
 end_modal_run() {
     local pid=${1:-$KESTRUN_PID}
     wait_until window_of "$MAIN_TITLE" "$pid" || fail "no main dialog to end"
-    kill -TERM "$pid"
+    if tray_present; then
+        choose_tray_item x "$pid"
+    else
+        kill -TERM "$pid"
+    fi
+}
+
+# tray_present: a tray host (trayer) runs on the display.
+tray_present() {
+    xdotool search --class trayer >/dev/null 2>&1
+}
+
+# in_tray_host ID: window ID lies inside the tray host's window.
+in_tray_host() {
+    local id=$1 root
+    root=$(xwininfo -root | awk '/Window id:/ { print $4; exit }')
+    while :; do
+        id=$(xwininfo -children -id "$id" 2>/dev/null | awk '/Parent window id:/ { print $4; exit }')
+        [ -n "$id" ] && [ "$id" != 0x0 ] && [ "$id" != "$root" ] || return 1
+        xprop -id "$id" WM_CLASS 2>/dev/null | grep -q '"trayer"' && return 0
+    done
+}
+
+# tray_icon [PID]: prints the id of the program's icon while the tray host shows
+# it: the toolkit's window named "kestrun" that carries XEmbed information, mapped
+# inside the tray host. Fails while there is none.
+tray_icon() {
+    local pid=${1:-$KESTRUN_PID} id
+    for id in $(xdotool search --all --pid "$pid" --name '^kestrun$' 2>/dev/null); do
+        xprop -id "$id" _XEMBED_INFO 2>/dev/null | grep -q '=' || continue
+        xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" || continue
+        in_tray_host "$id" || continue
+        echo "$id"
+        return 0
+    done
+    return 1
+}
+
+# no_tray_icon [PID]: the tray host shows no icon of the program.
+no_tray_icon() {
+    ! tray_icon "$@"
+}
+
+# tray_menu [PID]: prints the id of the program's popup menu while it is open.
+tray_menu() {
+    local pid=${1:-$KESTRUN_PID} id
+    for id in $(xdotool search --all --onlyvisible --pid "$pid" "" 2>/dev/null); do
+        xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU &&
+            echo "$id" && return 0
+    done
+    return 1
+}
+
+# open_tray_menu [PID]: right-clicks the tray icon, as a user opens its menu, and
+# prints the menu's id once it is open.
+open_tray_menu() {
+    local pid=${1:-$KESTRUN_PID} geometry X Y WIDTH HEIGHT SCREEN WINDOW
+    # The icon's window is made anew each time the icon comes back: read its place
+    # from the one that is there now.
+    icon_place() {
+        local icon
+        icon=$(tray_icon "$pid") && geometry=$(xdotool getwindowgeometry --shell "$icon")
+    }
+    wait_until icon_place || fail "no tray icon"
+    eval "$geometry"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+    wait_until tray_menu "$pid" || fail "the tray menu did not open"
+    tray_menu "$pid"
+}
+
+# choose_tray_item KEY [PID]: opens the tray menu and chooses the item whose
+# underlined letter is KEY (c Capture, w Window, r Region, s Scrolling,
+# f FullScreen, o Open, x Exit); returns once the menu has closed.
+choose_tray_item() {
+    local key=$1 pid=${2:-$KESTRUN_PID}
+    open_tray_menu "$pid" >/dev/null
+    xdotool key "$key"
+    wait_until tray_menu_closed "$pid" || fail "the tray menu did not close after \"$key\""
+}
+
+# tray_menu_closed [PID]: the program shows no popup menu (or has ended).
+tray_menu_closed() {
+    local pid=${1:-$KESTRUN_PID}
+    ! kill -0 "$pid" 2>/dev/null || ! tray_menu "$pid"
+}
+
+# tray_menu_checks MENU: prints the check boxes of the open menu MENU from top to
+# bottom as they show on the screen: "x" for a ticked box, "-" for an empty one.
+# A box is a run of rows with dark pixels in the menu's left margin; a tick darkens
+# clearly more pixels than the empty frame.
+tray_menu_checks() {
+    local menu=$1 X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$menu")"
+    import -window root -crop "26x${HEIGHT}+${X}+${Y}" +repage -depth 8 -colorspace gray txt:- |
+        awk -F'[,:() ]+' '
+            NR > 1 && $4 < 128 { dark[$2]++ }
+            END {
+                n = 0
+                for (y = 0; y <= '"$HEIGHT"'; y++) {
+                    if (dark[y]) { if (!open) { n++; open = 1 } sum[n] += dark[y] }
+                    else open = 0
+                }
+                least = sum[1]
+                for (i = 2; i <= n; i++) if (sum[i] < least) least = sum[i]
+                for (i = 1; i <= n; i++) printf "%s", (sum[i] > least * 1.3 ? "x" : "-")
+                print ""
+            }'
 }
 
 # is_off_screen ID: window ID is not on the screen (minimised, hidden or gone).
 is_off_screen() {
     ! xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable"
+}
+
+# shown_on_screen ID: window ID is on the screen: viewable and not minimised.
+shown_on_screen() {
+    xwininfo -id "$1" 2>/dev/null | grep -q "Map State: IsViewable" && ! is_minimised "$1"
 }
 
 # is_hidden ID: window ID is hidden (withdrawn: neither shown nor minimised).

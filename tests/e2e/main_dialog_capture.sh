@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Full-screen captures started from the Capture button and from the hot key while
 # the main dialog is shown, minimised and hidden in the tray: each gives a file,
-# the dialog is never in the picture, and the dialog returns to its state.
+# the dialog is never in the picture, and the dialog and the tray icon return to
+# their state.
 . "$(dirname "$0")/lib.sh"
 
 fixtures=$KESTRUN_BUILD_DIR/fixtures
@@ -59,13 +60,25 @@ stays() {
     "$@" || fail "$what (changed again)"
 }
 shown() { xwininfo -id "$id" | grep -q "IsViewable" && ! is_minimised "$id"; }
+# The tray icon is on the screen: the program's small window named after it (the
+# icon is taken away for each capture and put back afterwards).
+tray_icon_shown() {
+    local w
+    for w in $(xdotool search --all --pid "$KESTRUN_PID" --name '^kestrun$' 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q "IsViewable" && return 0
+    done
+    return 1
+}
+icon_back() { wait_until tray_icon_shown || fail "$1: the tray icon did not come back"; }
 
 # Shown: the Capture button, then the hot key.
 xdotool mousemove --window "$id" 83 124 click 1
 captured 1 "Capture button"
+icon_back "Capture button"
 stays "Capture button: the dialog did not come back" shown
 xdotool key Print
 captured 2 "hot key while shown"
+icon_back "hot key while shown"
 stays "hot key while shown: the dialog did not come back" shown
 
 # Minimised: it stays minimised.
@@ -73,6 +86,7 @@ xdotool windowminimize "$id"
 wait_until is_minimised "$id" || fail "the dialog did not minimise"
 xdotool key Print
 captured 3 "hot key while minimised"
+icon_back "hot key while minimised"
 stays "hot key while minimised: the dialog did not stay minimised" is_minimised "$id"
 
 # Hidden in the tray (closed with closeToTray on): it stays hidden, the program runs.
@@ -83,6 +97,7 @@ wait_until is_hidden "$id" || fail "closing did not hide the dialog"
 kill -0 "$KESTRUN_PID" || fail "closing with closeToTray on ended the program"
 xdotool key Print
 captured 4 "hot key while hidden"
+icon_back "hot key while hidden"
 stays "hot key while hidden: the dialog did not stay hidden" is_hidden "$id"
 kill -0 "$KESTRUN_PID" || fail "the program ended"
 

@@ -1,6 +1,7 @@
 // The main dialog: mode buttons and the fold-out panel driven by real pointer
 // input; the deferred settings, the targets and the region flags.
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/choicebk.h>
 #include <wx/filepicker.h>
 #include <wx/panel.h>
@@ -9,6 +10,7 @@
 
 #include "app/CaptureSettings.h"
 #include "gui/DialogDriver.h"
+#include "platform/Platform.h"
 #include "ui/TavCaptureDlg.h"
 #include "ui/TavTransparentButton.h"
 
@@ -39,6 +41,56 @@ void Tick(wxCheckBox* box, bool on) {
 // Lets the dialog see idle time, so its deferred controls reach the settings.
 void RunIdle(TavCaptureDlg& dialog) {
     WaitFor([&] { return !dialog.settingsDirty; });
+}
+
+// The size of the dialog's window as the X server has it now.
+wxSize ServerClientSize(wxWindow& dialog) {
+    wxRect rect;
+    platform::Platform& platform = platform::Get();
+    if (!platform.GetClientRect(platform.NativeWindow(&dialog), rect)) return wxSize();
+    return rect.GetSize();
+}
+
+// Whether the control is on the screen where the toolkit put it: shown, and inside
+// its dialog's window as the X server has it (a dialog that grows is resized by the
+// window manager some time after the toolkit laid out the new controls).
+bool OnScreen(wxWindow* control) {
+    if (!control->IsShownOnScreen()) return false;
+    wxWindow* top = wxGetTopLevelParent(control);
+    wxRect window;
+    platform::Platform& platform = platform::Get();
+    if (!platform.GetClientRect(platform.NativeWindow(top), window)) return false;
+    return window.Contains(control->GetScreenRect());
+}
+
+// Runs xdotool: real input through the X server, as a user's hands give it.
+void Xdotool(const wxString& arguments) {
+    ASSERT_EQ(wxExecute("xdotool " + arguments, wxEXEC_SYNC | wxEXEC_NOEVENTS), 0) << arguments;
+}
+
+// Waits until the control is on the screen and stays where it is, then presses the
+// pointer button (1 a click; 4 and 5 turn the wheel) at its centre. Near an edge a
+// click can miss: a text box takes clicks only inside its padding.
+void ClickReally(wxWindow* control, int button = 1) {
+    wxRect rect;
+    ASSERT_TRUE(WaitFor([&] {
+        if (!OnScreen(control)) return false;
+        const wxRect before = control->GetScreenRect();
+        WaitFor([] { return false; }, 100);  // a layout still going on moves it
+        rect = control->GetScreenRect();
+        return rect == before && OnScreen(control);
+    })) << control->GetName();
+    const wxPoint centre = rect.GetPosition() + rect.GetSize() / 2;
+    Xdotool(wxString::Format("mousemove %d %d click %d", centre.x, centre.y, button));
+}
+
+// Clicks into a text box, waits for the keyboard focus, and replaces its text by
+// typing (an empty `typed` only deletes).
+void TypeReally(wxTextCtrl* text, const wxString& typed) {
+    ClickReally(text);
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == text; })) << text->GetName();
+    Xdotool("key --clearmodifiers ctrl+a BackSpace");
+    if (!typed.empty()) Xdotool("type --delay 20 " + typed);
 }
 
 struct ShownDialog {
@@ -77,20 +129,26 @@ TEST(MainDialog, ModeButtonsHighlightAndTurnThePage) {
     EXPECT_FALSE(Control<TavTransparentButton>(dialog, "ID_BITMAPBUTTON_CAPTURE")->IsHighlighted());
 }
 
-TEST(MainDialog, DISABLED_PanelTogglesBackToCompactSize) {
+// The compact size is the client area: the outer size also holds the frame, which the
+// window manager reports only some time after the dialog is first shown.
+TEST(MainDialog, PanelTogglesBackToCompactSize) {
     LoadArchive();
     ShownDialog shown;
     TavCaptureDlg& dialog = shown.dialog;
     auto* panel = Control<wxPanel>(dialog, "ID_PANEL_SETTINGS");
     auto* toggle = Control<TavTransparentButton>(dialog, "ID_BITMAPBUTTON_MORE_SETTINGS");
     ASSERT_FALSE(panel->IsShown());
-    const wxSize compact = dialog.GetSize();
+    const wxSize compact = dialog.GetClientSize();
     Click(toggle);
     ASSERT_TRUE(WaitFor([&] { return panel->IsShownOnScreen(); }));
-    EXPECT_GT(dialog.GetSize().y, compact.y + 100);
+    EXPECT_GT(dialog.GetClientSize().y, compact.y + 100);
+    ASSERT_TRUE(WaitFor([&] { return OnScreen(panel); })) << "the dialog did not grow";
     Click(toggle);
     ASSERT_TRUE(WaitFor([&] { return !panel->IsShown(); }));
-    EXPECT_EQ(dialog.GetSize(), compact);
+    EXPECT_EQ(dialog.GetClientSize(), compact);
+    // The window on the screen shrinks back too.
+    EXPECT_TRUE(WaitFor([&] { return ServerClientSize(dialog) == compact; }))
+        << ServerClientSize(dialog).x << "x" << ServerClientSize(dialog).y;
     // Back to the SHOW pictures.
     wxImage shownNow = toggle->GetBitmapLabel().ConvertToImage();
     wxImage show =
@@ -169,4 +227,95 @@ TEST(MainDialog, FixedRegionControls) {
     RunIdle(dialog);
     EXPECT_TRUE(Settings().regionFixedStartPoint);
     EXPECT_FALSE(Settings().regionFixedRegion);
+}
+
+// The panel's controls driven by real clicks, wheel turns and typing: what a user
+// does reaches the settings.
+TEST(MainDialog, PanelControlsTakeRealInput) {
+    LoadArchive();
+    CaptureSettings& settings = Settings();
+    settings.mode = Window;
+    settings.includeCursor = false;
+    settings.strokeApply = false;
+    settings.strokeWidth = 1;
+    settings.extraWidthApply = false;
+    settings.extraWidth = 3;
+    settings.targetType = Clipboard | File;
+    settings.scrollInterval = 300;
+    settings.regionFixedStartPoint = false;
+    settings.regionFixedStartX = 0;
+    ShownDialog shown;
+    TavCaptureDlg& dialog = shown.dialog;
+    auto* panel = Control<wxPanel>(dialog, "ID_PANEL_SETTINGS");
+    ClickReally(Control<wxWindow>(dialog, "ID_BITMAPBUTTON_MORE_SETTINGS"));
+    ASSERT_TRUE(WaitFor([&] { return OnScreen(panel); }));
+
+    // Mode buttons turn the page: the Region page with the fixed start point, then
+    // the Scrolling page with the interval box.
+    auto* book = Control<wxChoicebook>(dialog, "ID_CHOICEBOOK_PROFILES");
+    ClickReally(Control<wxWindow>(dialog, "ID_BITMAPBUTTON_REGION"));
+    EXPECT_TRUE(WaitFor([&] { return settings.mode == Region && book->GetSelection() == Region; }));
+    auto* startX = Control<wxTextCtrl>(dialog, "ID_TEXTCTRL_REGION_FIXED_START_X");
+    EXPECT_FALSE(startX->IsEnabled());
+    ClickReally(Control<wxCheckBox>(dialog, "ID_CHECKBOX_REGION_FIXED_START"));
+    EXPECT_TRUE(WaitFor([&] { return startX->IsEnabled(); }));
+    TypeReally(startX, "40");
+    EXPECT_TRUE(WaitFor([&] { return startX->GetValue() == "40"; })) << startX->GetValue();
+    RunIdle(dialog);
+    EXPECT_TRUE(settings.regionFixedStartPoint);
+    EXPECT_EQ(settings.regionFixedStartX, 40);
+    ClickReally(Control<wxWindow>(dialog, "ID_BITMAPBUTTON_SCROLLING"));
+    EXPECT_TRUE(
+        WaitFor([&] { return settings.mode == Scrolling && book->GetSelection() == Scrolling; }));
+
+    // Written at once: the pointer, the stroke and the margin with their widths.
+    ClickReally(Control<wxCheckBox>(dialog, "ID_CHECKBOX_CURSOR"));
+    EXPECT_TRUE(WaitFor([&] { return settings.includeCursor; }));
+    auto* strokeWidth = Control<wxChoice>(dialog, "ID_CHOICE_EFFECT_STROKE_WIDTH");
+    EXPECT_FALSE(strokeWidth->IsEnabled());
+    ClickReally(Control<wxCheckBox>(dialog, "ID_CHECKBOX_EFFECT_STROKE"));
+    EXPECT_TRUE(WaitFor([&] { return settings.strokeApply && strokeWidth->IsEnabled(); }));
+    ClickReally(strokeWidth, 5);  // the wheel steps to the next item
+    EXPECT_TRUE(WaitFor([&] { return settings.strokeWidth == 2; })) << settings.strokeWidth;
+    auto* margin = Control<wxCheckBox>(dialog, "ID_CHECKBOX_EFFECT_EXTRAPIXELS");
+    auto* marginWidth = Control<wxChoice>(dialog, "ID_CHOICE_EFFECT_EXTRAPIXELS");
+    ClickReally(margin);
+    EXPECT_TRUE(WaitFor([&] { return settings.extraWidthApply && marginWidth->IsEnabled(); }));
+    ClickReally(marginWidth, 4);
+    EXPECT_TRUE(WaitFor([&] { return settings.extraWidth == 2; })) << settings.extraWidth;
+    ClickReally(margin);
+    EXPECT_TRUE(WaitFor([&] { return !settings.extraWidthApply && !marginWidth->IsEnabled(); }));
+
+    // Typed intervals: 0 and nothing store 200; letters are not taken.
+    auto* interval = Control<wxTextCtrl>(dialog, "ID_TEXTCTRL_PAGE_INTERVAL");
+    const struct {
+        const char* typed;
+        const char* shown;
+        int stored;
+    } cases[] = {{"0", "0", 200}, {"", "", 200}, {"25x0", "250", 250}};
+    for (const auto& c : cases) {
+        TypeReally(interval, c.typed);
+        EXPECT_TRUE(WaitFor([&] { return interval->GetValue() == c.shown; }))
+            << '"' << c.typed << "\" shows \"" << interval->GetValue() << '"';
+        RunIdle(dialog);
+        EXPECT_EQ(settings.scrollInterval, c.stored) << '"' << c.typed << '"';
+    }
+
+    // Unchecking every target brings the clipboard back; the program alone shows
+    // the file box undetermined and enables its picker.
+    auto* clipboard = Control<wxCheckBox>(dialog, "ID_CHECKBOX_TARGET_CLIPBOARD");
+    auto* file = Control<wxCheckBox>(dialog, "ID_CHECKBOX_TARGET_FILE");
+    auto* program = Control<wxCheckBox>(dialog, "ID_CHECKBOX_TARGET_PROGRAM");
+    auto* picker = Control<wxFilePickerCtrl>(dialog, "ID_FILEPICKERCTRL_TARGET_PROGRAM");
+    ClickReally(clipboard);
+    EXPECT_TRUE(WaitFor([&] { return settings.targetType == File; })) << settings.targetType;
+    ClickReally(file);
+    EXPECT_TRUE(WaitFor([&] { return settings.targetType == Clipboard && clipboard->GetValue(); }))
+        << settings.targetType;
+    EXPECT_EQ(file->Get3StateValue(), wxCHK_UNCHECKED);
+    ClickReally(program);
+    EXPECT_TRUE(WaitFor([&] { return settings.targetType == (Clipboard | Program); }))
+        << settings.targetType;
+    EXPECT_EQ(file->Get3StateValue(), wxCHK_UNDETERMINED);
+    EXPECT_TRUE(picker->IsEnabled());
 }

@@ -83,7 +83,7 @@ std::string Describe(const wxColour& c) {
 
 // Plain: the parent's colour all round the bitmap, a black outline and a black label.
 // Highlighted: the button's own colour and its label in its own foreground colour.
-TEST(TransparentButton, DISABLED_PlainAndHighlightedColours) {
+TEST(TransparentButton, PlainAndHighlightedColours) {
     ButtonOnScreen plain(0, "Mode");
     // Centred: bitmap at ((140 - 32) / 2, (60 - 16) / 2) = (54, 22).
     wxImage image = plain.GrabPainted(wxPoint(54, 22));
