@@ -44,7 +44,13 @@ void TavCaptureDlg::OnIdle(wxIdleEvent& event) {
     }
     if (capturePending) {
         capturePending = false;
-        if (wasShown) WaitUntilOffScreen(offScreenTimeoutMs);
+        if (wasShown && !WaitUntilOffScreen(offScreenTimeoutMs)) {
+            // The window manager let the minimise request pass unanswered (it
+            // can, while it is still taking a new window in): take the window
+            // off the screen ourselves, so it is never in the picture.
+            ShowWindowOnly(false);
+            WaitUntilOffScreen(offScreenTimeoutMs);
+        }
         wxMilliSleep(settleMs);
         CaptureController::Get().Capture(this, iconizedForCapture, wasShown);
     } else if (pickRegionPending) {

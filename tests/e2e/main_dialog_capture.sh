@@ -49,7 +49,7 @@ captured() {
     colours=$("$fixtures/png_colours" "$file" $area)
     [ "$(echo "$colours" | head -1)" = "1600x1200" ] || fail "$what: not the whole screen"
     [ "$(echo "$colours" | tail -n +2)" = "#$background" ] ||
-        fail "$what: the dialog shows in the picture ($(echo "$colours" | tail -n +2 | wc -l) colours)"
+        fail "$what: the dialog shows in the picture ($(xprop -id "$id" WM_STATE _NET_WM_STATE | tr '\n' ' ')) ($(echo "$colours" | tail -n +2 | wc -l) colours)"
 }
 # stays WHAT CHECK...: CHECK holds now and still a second later.
 stays() {
@@ -83,7 +83,8 @@ stays "hot key while shown: the dialog did not come back" shown
 
 # Minimised: it stays minimised.
 xdotool windowminimize "$id"
-wait_until is_minimised "$id" || fail "the dialog did not minimise"
+wait_until is_minimised "$id" ||
+    fail "the dialog did not minimise: $(xprop -id "$id" WM_STATE _NET_WM_STATE _NET_WM_ALLOWED_ACTIONS WM_TRANSIENT_FOR | tr '\n' ' ')"
 xdotool key Print
 captured 3 "hot key while minimised"
 icon_back "hot key while minimised"
