@@ -33,6 +33,21 @@ wxBEGIN_EVENT_TABLE(TavFullScreenDlg, wxDialog) EVT_PAINT(TavFullScreenDlg::OnPa
         return wxXmlResource::Get()->GetResourceNode(name) != nullptr;
     }
 
+    // The program's icons from the archive, decoded once: the overlay opens on every
+    // capture, and decoding them each time delays it noticeably. Kept to the end of the
+    // process (never destroyed after the toolkit has shut down).
+    const wxIconBundle& AppIcons() {
+        static const wxIconBundle* icons = [] {
+            auto* bundle = new wxIconBundle;
+            const char* names[] = {"EXID_ICON_APP_16", "EXID_ICON_APP_32", "EXID_ICON_APP_48"};
+            for (const char* name : names)
+                if (!HasResource(name)) return bundle;
+            for (const char* name : names) bundle->AddIcon(wxXmlResource::Get()->LoadIcon(name));
+            return bundle;
+        }();
+        return *icons;
+    }
+
     // The scrolling cursor from the archive with its hot spot; null when the archive lacks it.
     std::unique_ptr<wxCursor> LoadScrollCursor() {
         if (!HasResource("EXID_CURSOR_SCROLLING")) return nullptr;
@@ -60,14 +75,7 @@ TavFullScreenDlg::TavFullScreenDlg() {
         Create(nullptr, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxDefaultSize,
                wxBORDER_NONE | wxSTAY_ON_TOP);
     }
-    if (HasResource("EXID_ICON_APP_16") && HasResource("EXID_ICON_APP_32") &&
-        HasResource("EXID_ICON_APP_48")) {
-        wxIconBundle icons;
-        icons.AddIcon(wxXmlResource::Get()->LoadIcon("EXID_ICON_APP_16"));
-        icons.AddIcon(wxXmlResource::Get()->LoadIcon("EXID_ICON_APP_32"));
-        icons.AddIcon(wxXmlResource::Get()->LoadIcon("EXID_ICON_APP_48"));
-        SetIcons(icons);
-    }
+    if (const wxIconBundle& icons = AppIcons(); !icons.IsEmpty()) SetIcons(icons);
     SetWindowStyle(GetWindowStyle() & ~wxTAB_TRAVERSAL);
     // Without a focusable child the toolkit hands a dialog no keys unless it can take
     // the focus itself.
@@ -131,8 +139,10 @@ void TavFullScreenDlg::OnEraseBackground(wxEraseEvent& event) {
 
 void TavFullScreenDlg::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    if (!screenBitmap.IsOk() && frozenScreen && frozenScreen->IsOk())
-        screenBitmap = wxBitmap(*frozenScreen);
+    if (!screenSource && !screenBitmap.IsOk() && frozenScreen && frozenScreen->IsOk()) {
+        screenSource = platform::Get().PreparePaintSource(*frozenScreen);
+        if (!screenSource) screenBitmap = wxBitmap(*frozenScreen);
+    }
     if (paintCount++ == 0) CallAfter([this] { KeepInputFocus(); });
     for (wxRegionIterator it(GetUpdateRegion()); it; ++it) {
         const wxRect r = it.GetRect();
@@ -145,8 +155,8 @@ void TavFullScreenDlg::OnPaint(wxPaintEvent&) {
 
 void TavFullScreenDlg::PaintScreen(wxDC& dc, const wxRect& area) {
     wxRect inside = area;
-    if (screenBitmap.IsOk())
-        inside.Intersect(wxRect(0, 0, screenBitmap.GetWidth(), screenBitmap.GetHeight()));
+    if (frozenScreen && (screenSource || screenBitmap.IsOk()))
+        inside.Intersect(wxRect(frozenScreen->GetSize()));
     else
         inside = wxRect();
     if (inside != area) {
@@ -156,6 +166,8 @@ void TavFullScreenDlg::PaintScreen(wxDC& dc, const wxRect& area) {
         dc.DrawRectangle(area);
     }
     if (inside.width <= 0 || inside.height <= 0) return;
+    if (screenSource && platform::Get().PaintFrom(dc, *screenSource, inside)) return;
+    if (!screenBitmap.IsOk()) screenBitmap = wxBitmap(*frozenScreen);
     wxMemoryDC source;
     source.SelectObjectAsSource(screenBitmap);
     dc.Blit(inside.x, inside.y, inside.width, inside.height, &source, inside.x, inside.y, wxCOPY);

@@ -11,6 +11,7 @@
 
 #include "capture/Picture.h"
 #include "capture/WindowNode.h"
+#include "platform/Platform.h"
 
 class TavTipBase;
 class wxDC;
@@ -52,7 +53,10 @@ private:
     wxRegion shownFrame;
     wxRegion frameBefore;  // shownFrame when the current pointer step began
     bool inPointerStep = false;
-    wxBitmap screenBitmap;     // frozenScreen made paintable, once, when first painted
+    // frozenScreen made paintable, once, when first painted: the platform's fast form,
+    // else a toolkit bitmap.
+    std::unique_ptr<platform::Platform::PaintSource> screenSource;
+    wxBitmap screenBitmap;
     bool hasFocus = false;     // the overlay holds the input now
     bool everFocused = false;  // it has held the input since it was shown
     bool tracked = false;

@@ -249,6 +249,8 @@ public:
         ++inputFocusTakes;
         inputFocus = FocusPlace::Here;
     }
+    std::unique_ptr<PaintSource> PreparePaintSource(const wxImage&) override { return nullptr; }
+    bool PaintFrom(wxDC&, const PaintSource&, const wxRect&) override { return false; }
     // --- end overlay support ------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------

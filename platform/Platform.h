@@ -150,6 +150,16 @@ public:
     virtual FocusPlace InputFocusOf(WindowHandle window) = 0;
     // Makes `window` the active, focused window at the top of the stacking order.
     virtual void TakeInputFocus(WindowHandle window) = 0;
+    // A full-screen picture prepared once for painting: the toolkit's bitmaps convert the
+    // whole picture on every paint, too slow for a 4K screen on every expose.
+    class PaintSource {
+    public:
+        virtual ~PaintSource() = default;
+    };
+    // Null when the platform has no faster way than the toolkit's bitmaps.
+    virtual std::unique_ptr<PaintSource> PreparePaintSource(const wxImage& picture) = 0;
+    // Copies `area` of `source` to the same place of `dc`; false when it cannot.
+    virtual bool PaintFrom(wxDC& dc, const PaintSource& source, const wxRect& area) = 0;
     // --- end overlay support ------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------

@@ -89,6 +89,8 @@ public:
     // --- overlay support ----------------------------------------------------------------
     FocusPlace InputFocusOf(WindowHandle window) override;
     void TakeInputFocus(WindowHandle window) override;
+    std::unique_ptr<PaintSource> PreparePaintSource(const wxImage& picture) override;
+    bool PaintFrom(wxDC& dc, const PaintSource& source, const wxRect& area) override;
     // --- end overlay support ------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------

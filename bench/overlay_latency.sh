@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Time from a capture request by hot key until the selection overlay is on the screen,
+# through the real program hidden in the tray in Window mode, with a few windows open.
+# Run on a test display, at the screen size to measure:
+#   KESTRUN_SCREEN=3840x2160x24 scripts/with-test-display.sh bench/overlay_latency.sh [RUNS]
+# Prints the median, the fastest and the slowest of RUNS requests (default 15), for
+# "mapped" (the overlay window is viewable) and "painted" (its frozen screen and tip
+# box are drawn).
+set -euo pipefail
+
+runs=${1:-15}
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${KESTRUN_BUILD_DIR:-$here/build}
+title="Morvane Screen Capture Selection"
+scratch=$(mktemp -d /tmp/kestrun-bench.XXXXXX)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+cp "$build/kestrun" "$build/Kestrun.xrs" "$scratch/"
+cat >"$scratch/config" <<CONFIG
+[CaptureMode]
+Mode=0
+[Target]
+TargetType=1
+[System]
+AutoUpdate=0
+AutoRun=0
+CloseToTray=1
+CONFIG
+
+# Some windows for the window tree and the frozen screen.
+for i in 0 1 2 3; do
+    "$build/fixtures/pattern_window" "bench_window_$i" $((100 + 300 * i)) $((200 + 80 * i)) 400 300 &
+    pids+=($!)
+done
+
+# Hidden in the tray from the start: only the capture itself is timed, not the main
+# dialog leaving the screen.
+"$scratch/kestrun" /h >"$scratch/log" 2>&1 &
+pids+=($!)
+kestrun=$!
+for _ in $(seq 300); do
+    xdotool search --pid "$kestrun" --name "^Morvane Screen Capture\$" >/dev/null 2>&1 && break
+    sleep 0.1
+done
+sleep 2  # start-up done, the tray icon placed
+size=$(xdpyinfo | awk '/dimensions:/ { print $2 }')
+
+mapped=()
+painted=()
+xdotool mousemove 700 700
+for ((i = 0; i < runs; i++)); do
+    read -r m p < <("$build/bench/overlay_probe" "$title") || true
+    [ -n "${p:-}" ] || { echo "request $((i + 1)): the overlay did not show" >&2; exit 1; }
+    mapped+=("$m")
+    painted+=("$p")
+    sleep 0.5  # the capture ends and the tray icon returns before the next request
+done
+
+stats() {
+    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END {
+        median = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "median %7.1f ms  min %7.1f ms  max %7.1f ms", median, v[1], v[NR] }'
+}
+echo "overlay latency at $size, $runs hot-key requests:"
+echo "  mapped   $(stats "${mapped[@]}")"
+echo "  painted  $(stats "${painted[@]}")"
