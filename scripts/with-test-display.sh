@@ -47,10 +47,16 @@ chmod 700 "$XDG_RUNTIME_DIR"
 sed '/<keybind key="Print">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$scratch/openbox-rc.xml"
 openbox --sm-disable --config-file "$scratch/openbox-rc.xml" >"$scratch/openbox.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.05; done
+# A loaded machine can take seconds to start them; tests run without a window
+# manager or tray host would fail in misleading ways, so say so and stop.
+for _ in $(seq 600); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break; sleep 0.05; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' ||
+  { echo "openbox did not start"; cat "$scratch/openbox.log"; exit 1; }
 trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
   --SetDockType true >"$scratch/trayer.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do xdotool search --class trayer >/dev/null 2>&1 && break; sleep 0.05; done
+for _ in $(seq 600); do xdotool search --class trayer >/dev/null 2>&1 && break; sleep 0.05; done
+xdotool search --class trayer >/dev/null 2>&1 ||
+  { echo "trayer did not start"; cat "$scratch/trayer.log"; exit 1; }
 
 "$@"

@@ -44,6 +44,7 @@ public:
     ~OverlayHand() override { Unregister(); }
     bool ran = false;
     bool pointOnly = false;
+    bool cancelled = false;
 
     int Enter(wxDialog* dialog) override {
         auto* overlay = dynamic_cast<TavFullScreenDlg*>(dialog);
@@ -64,7 +65,10 @@ public:
         return wxID_NONE;
     }
     void Exit(wxDialog* dialog) override {
-        if (driver && dynamic_cast<TavFullScreenDlg*>(dialog)) driver->Finish();
+        auto* overlay = dynamic_cast<TavFullScreenDlg*>(dialog);
+        if (!driver || !overlay) return;
+        driver->Finish();
+        cancelled = overlay->cancelled;
     }
 
 private:
@@ -171,6 +175,7 @@ TEST(PickRegion, ThroughTheMainDialog) {
         // the next idle time.
         EXPECT_TRUE(WaitFor([&] { return !dialog.IsIconized() && !dialog.settingsDirty; }));
         EXPECT_EQ(hand.pointOnly, !c.fixedRegion);
+        EXPECT_EQ(hand.cancelled, c.cancelled);
         EXPECT_EQ(Read(dialog), c.want);
         long x = 0, y = 0, w = 0, h = 0;
         c.want.x.ToLong(&x);
