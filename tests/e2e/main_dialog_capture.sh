@@ -82,8 +82,15 @@ icon_back "hot key while shown"
 stays "hot key while shown: the dialog did not come back" shown
 
 # Minimised: it stays minimised.
-xdotool windowminimize "$id"
-wait_until is_minimised "$id" ||
+# Asked again until it is: under load the window manager now and then lets a
+# minimise request pass (as a user would click the button once more).
+minimise() {
+    is_minimised "$id" && return 0
+    xdotool windowminimize "$id"
+    sleep 0.5
+    is_minimised "$id"
+}
+wait_until minimise ||
     fail "the dialog did not minimise: $(xprop -id "$id" WM_STATE _NET_WM_STATE _NET_WM_ALLOWED_ACTIONS WM_TRANSIENT_FOR | tr '\n' ' ')"
 xdotool key Print
 captured 3 "hot key while minimised"
