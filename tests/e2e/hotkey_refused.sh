@@ -5,7 +5,6 @@
 
 fixtures=$KESTRUN_BUILD_DIR/fixtures
 folder=$(fresh_program_folder)
-captures=$E2E_SCRATCH/captures
 mkdir -p "$captures"
 printf '[CaptureMode]\nMode=3\n[Target]\nTargetType=2\n[FileName]\nCaptureFolderName=%s/\n[System]\nAutoUpdate=0\nAutoRun=0\n' \
     "$captures" >"$folder/config"

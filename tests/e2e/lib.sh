@@ -138,6 +138,69 @@ wait_until_idle() {
     wait_until sh -c "read -r call _ </proc/$pid/syscall && { [ \"\$call\" = 7 ] || [ \"\$call\" = 271 ]; }"
 }
 
+# Where the capture scripts' pictures go (see capture_config).
+captures=$E2E_SCRATCH/captures
+OVERLAY_TITLE="Morvane Screen Capture Selection"
+
+# capture_config FOLDER MODE: the settings file of the program in FOLDER: captures
+# in MODE, each saved as a PNG file in $captures without questions; no update
+# check, no autostart entry; closing goes to the tray.
+capture_config() {
+    mkdir -p "$captures"
+    cat >"$1/config" <<CONFIG
+[CaptureMode]
+Mode=$2
+[CaptureMode/Region]
+FixedStartPoint=0
+FixedRegion=0
+[Target]
+TargetType=2
+[FileName]
+CaptureNameMethod=1
+CaptureFolderName=$captures/
+[General]
+IncludeCursor=0
+[System]
+AutoUpdate=0
+AutoRun=0
+CloseToTray=1
+CONFIG
+}
+
+capture_count() { find "$captures" -type f -name '*.png' | wc -l; }
+captures_at_least() { [ "$(capture_count)" -ge "$1" ]; }
+
+# saved_capture N WHAT: waits for the Nth picture file in $captures (no more) and
+# prints its path once it reads as a whole picture.
+saved_capture() {
+    local n=$1 what=$2 file
+    wait_until captures_at_least "$n" || fail "$what: no picture file"
+    [ "$(capture_count)" -eq "$n" ] || fail "$what: $(capture_count) files, expected $n"
+    file=$(ls -t "$captures"/*.png | head -1)
+    wait_until "$KESTRUN_BUILD_DIR/fixtures/png_colours" "$file" 0 0 1 1 ||
+        fail "$what: unreadable picture"
+    echo "$file"
+}
+
+# overlay_shown: the program's selection overlay is on the screen.
+overlay_shown() {
+    local id
+    for id in $(window_of "$OVERLAY_TITLE" "$KESTRUN_PID" || true); do
+        xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable" && return 0
+    done
+    return 1
+}
+overlay_gone() { ! overlay_shown; }
+
+# stays WHAT CHECK...: CHECK holds now and still a second later.
+stays() {
+    local what=$1
+    shift
+    wait_until "$@" || fail "$what"
+    sleep 1
+    "$@" || fail "$what (changed again)"
+}
+
 # wait_for_exit [PID]: waits for the program to end; KESTRUN_STATUS is its exit status.
 wait_for_exit() {
     local pid=${1:-$KESTRUN_PID}

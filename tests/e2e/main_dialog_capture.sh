@@ -7,21 +7,7 @@
 
 fixtures=$KESTRUN_BUILD_DIR/fixtures
 folder=$(fresh_program_folder)
-captures=$E2E_SCRATCH/captures
-mkdir -p "$captures"
-cat >"$folder/config" <<CONFIG
-[CaptureMode]
-Mode=3
-[Target]
-TargetType=2
-[FileName]
-CaptureNameMethod=1
-CaptureFolderName=$captures/
-[System]
-AutoUpdate=0
-AutoRun=0
-CloseToTray=1
-CONFIG
+capture_config "$folder" 3
 
 # A known colour behind the dialog: whatever of the dialog a picture kept shows.
 background=2A7F3E
@@ -35,29 +21,15 @@ eval "$(xdotool getwindowgeometry --shell "$id")"
 # The dialog's client area and its title bar above it.
 area="$X $((Y - 30)) $WIDTH $((HEIGHT + 30))"
 
-count() { find "$captures" -type f -name '*.png' | wc -l; }
-at_least() { [ "$(count)" -ge "$1" ]; }
 # captured N WHAT: waits for the Nth file and checks that it shows only the
 # background where the dialog was.
 captured() {
     local n=$1 what=$2 file colours
-    wait_until at_least "$n" || fail "$what: no picture file"
-    [ "$(count)" -eq "$n" ] || fail "$what: $(count) files, expected $n"
-    file=$(ls -t "$captures"/*.png | head -1)
-    # The file is complete once the size stops changing.
-    wait_until "$fixtures/png_colours" "$file" 0 0 1 1 || fail "$what: unreadable picture"
+    file=$(saved_capture "$n" "$what")
     colours=$("$fixtures/png_colours" "$file" $area)
     [ "$(echo "$colours" | head -1)" = "1600x1200" ] || fail "$what: not the whole screen"
     [ "$(echo "$colours" | tail -n +2)" = "#$background" ] ||
         fail "$what: the dialog shows in the picture ($(xprop -id "$id" WM_STATE _NET_WM_STATE | tr '\n' ' ')) ($(echo "$colours" | tail -n +2 | wc -l) colours)"
-}
-# stays WHAT CHECK...: CHECK holds now and still a second later.
-stays() {
-    local what=$1
-    shift
-    wait_until "$@" || fail "$what"
-    sleep 1
-    "$@" || fail "$what (changed again)"
 }
 shown() { xwininfo -id "$id" | grep -q "IsViewable" && ! is_minimised "$id"; }
 # The tray icon is on the screen: the program's small window named after it (the

@@ -6,31 +6,6 @@
 . "$(dirname "$0")/lib.sh"
 
 fixtures=$KESTRUN_BUILD_DIR/fixtures
-OVERLAY_TITLE="Morvane Screen Capture Selection"
-captures=$E2E_SCRATCH/captures
-mkdir -p "$captures"
-
-# write_config FOLDER MODE: the program's settings file, saving every capture as PNG.
-write_config() {
-    cat >"$1/config" <<CONFIG
-[CaptureMode]
-Mode=$2
-[CaptureMode/Region]
-FixedStartPoint=0
-FixedRegion=0
-[Target]
-TargetType=2
-[FileName]
-CaptureNameMethod=1
-CaptureFolderName=$captures/
-[General]
-IncludeCursor=0
-[System]
-AutoUpdate=0
-AutoRun=0
-CloseToTray=1
-CONFIG
-}
 
 # start_pattern NAME X Y W H [shaped]: a fixture window of known pixels; sets
 # TARGET (its id) and CX CY CW CH (its client area on the screen).
@@ -63,27 +38,6 @@ frame_rect() {
     echo "$((CX - left)) $((CY - top)) $((CW + left + right)) $((CH + top + bottom))"
 }
 
-count() { find "$captures" -type f -name '*.png' | wc -l; }
-at_least() { [ "$(count)" -ge "$1" ]; }
-# saved N WHAT: waits for the Nth picture file and prints its path.
-saved() {
-    local n=$1 what=$2 file
-    wait_until at_least "$n" || fail "$what: no picture file"
-    [ "$(count)" -eq "$n" ] || fail "$what: $(count) files, expected $n"
-    file=$(ls -t "$captures"/*.png | head -1)
-    # Complete once it reads as a picture.
-    wait_until "$fixtures/png_colours" "$file" 0 0 1 1 || fail "$what: unreadable picture"
-    echo "$file"
-}
-
-overlay_shown() {
-    local id
-    for id in $(window_of "$OVERLAY_TITLE" "$KESTRUN_PID" || true); do
-        xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable" && return 0
-    done
-    return 1
-}
-
 # open_overlay WHAT [X Y W H]: parks the pointer on the bare desktop, presses the
 # hot key and waits until the overlay shows the target's known pixels (inside the
 # rectangle, by default the target's client area less a 25-pixel border); the
@@ -102,10 +56,8 @@ open_overlay() {
     wait_until shows_target || fail "$what: the overlay does not show the frozen screen"
 }
 
-overlay_gone() { ! overlay_shown; }
-
 folder=$(fresh_program_folder)
-write_config "$folder" 0
+capture_config "$folder" 0
 start_pattern e2e_target 400 300 240 160
 start_kestrun "$folder/kestrun"
 wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
@@ -113,7 +65,7 @@ wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
 # Window mode, a click in the client area: exactly the window's own pixels.
 open_overlay "client area"
 xdotool mousemove $((CX + CW / 2)) $((CY + CH / 2)) click 1
-file=$(saved 1 "client area")
+file=$(saved_capture 1 "client area")
 result=$("$fixtures/png_compare" pattern "$file" 0 0 "$CW" "$CH" 0 0) ||
     fail "client area: $result"
 [ "$result" = "${CW}x${CH} pattern $((CW * CH)) white 0 other 0" ] || fail "client area: $result"
@@ -125,7 +77,7 @@ read -r FX FY FW FH < <(frame_rect "$TARGET")
 [ "$FH" -gt "$CH" ] || fail "the window manager drew no title bar"
 open_overlay "frame"
 xdotool mousemove $((CX + CW / 2)) $((FY + (CY - FY) / 2)) click 1
-file=$(saved 2 "frame")
+file=$(saved_capture 2 "frame")
 result=$("$fixtures/png_compare" same "$file" "$E2E_SCRATCH/shown.png" "$FX" "$FY") ||
     fail "frame: $result"
 [ "$result" = "${FW}x${FH} differ 0 white 0" ] || fail "frame: $result (frame ${FW}x${FH})"
@@ -138,7 +90,7 @@ wait_until sh -c "! xdotool search --onlyvisible --name '^e2e_target\$'"
 start_pattern e2e_shaped 400 300 240 160 shaped
 open_overlay "shaped"
 xdotool mousemove $((CX + CW / 2)) $((CY + CH / 2)) click 1
-file=$(saved 3 "shaped")
+file=$(saved_capture 3 "shaped")
 result=$("$fixtures/png_compare" pattern "$file" 0 0 "$CW" "$CH" 0 0) || fail "shaped: $result"
 [ "$result" = "${CW}x${CH} pattern $((CW * CH - 1600)) white 1600 other 0" ] ||
     fail "shaped: $result"
@@ -166,7 +118,7 @@ open_overlay_plain() {
 }
 open_overlay_plain
 xdotool mousemove $((CX + CW / 2)) $((CY + CH / 2)) click 1
-file=$(saved 4 "oclock")
+file=$(saved_capture 4 "oclock")
 # The shape's bounding box, relative to the client area.
 read -r SW SH SX SY < <(xwininfo -id "$clock" -shape |
     sed -n 's/.*Window shape extents: *\([0-9]*\)x\([0-9]*\)+\([0-9-]*\)+\([0-9-]*\).*/\1 \2 \3 \4/p')
@@ -187,7 +139,7 @@ wait_for_exit
 
 # Region mode: a drag from (50, 60) to (100, 100) saves those 51 x 41 pixels.
 folder=$(fresh_program_folder)
-write_config "$folder" 1
+capture_config "$folder" 1
 start_pattern e2e_region 0 0 300 200
 [ "$CX" -le 50 ] && [ "$CY" -le 60 ] || fail "the region fixture lies at $CX,$CY"
 start_kestrun "$folder/kestrun"
@@ -201,7 +153,7 @@ sleep 0.2
 xdotool mousemove 100 100
 sleep 0.2
 xdotool mouseup 1
-file=$(saved 5 "region")
+file=$(saved_capture 5 "region")
 result=$("$fixtures/png_compare" pattern "$file" 0 0 51 41 $((50 - CX)) $((60 - CY))) ||
     fail "region: $result"
 [ "$result" = "51x41 pattern 2091 white 0 other 0" ] || fail "region: $result"

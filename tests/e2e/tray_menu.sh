@@ -6,41 +6,8 @@
 . "$(dirname "$0")/lib.sh"
 
 folder=$(fresh_program_folder)
-captures=$E2E_SCRATCH/captures
-mkdir -p "$captures"
-cat >"$folder/config" <<CONFIG
-[CaptureMode]
-Mode=0
-[Target]
-TargetType=2
-[FileName]
-CaptureNameMethod=1
-CaptureFolderName=$captures/
-[System]
-AutoUpdate=0
-AutoRun=0
-CloseToTray=1
-CONFIG
-OVERLAY_TITLE="Morvane Screen Capture Selection"
+capture_config "$folder" 0
 
-count() { find "$captures" -type f -name '*.png' | wc -l; }
-at_least() { [ "$(count)" -ge "$1" ]; }
-overlay_shown() {
-    local id
-    for id in $(window_of "$OVERLAY_TITLE" "$KESTRUN_PID" || true); do
-        xwininfo -id "$id" 2>/dev/null | grep -q "IsViewable" && return 0
-    done
-    return 1
-}
-overlay_gone() { ! overlay_shown; }
-# stays WHAT CHECK...: CHECK holds now and still a second later.
-stays() {
-    local what=$1
-    shift
-    wait_until "$@" || fail "$what"
-    sleep 1
-    "$@" || fail "$what (changed again)"
-}
 # menu_shows CHECKS WHAT: the menu shows CHECKS (x ticked, - empty). A mode chosen
 # in the menu takes effect a moment after the menu closed, so a menu opened before
 # that is closed and opened again.
@@ -76,7 +43,7 @@ no_tray_icon || fail "the icon stays in the tray during a capture"
 press_keys_in "$(window_of "$OVERLAY_TITLE" "$KESTRUN_PID" | head -1)" Escape
 wait_until overlay_gone || fail "Escape did not end the overlay"
 wait_until tray_icon || fail "the icon did not come back after the capture"
-[ "$(count)" -eq 0 ] || fail "a cancelled capture saved a file"
+[ "$(capture_count)" -eq 0 ] || fail "a cancelled capture saved a file"
 
 # 3. Hidden in the tray: a mode chosen in the menu switches the mode without
 #    showing the dialog.
@@ -92,10 +59,10 @@ menu_shows "--x-" "after choosing Scrolling"
 choose_tray_item f
 menu_shows "---x" "after choosing FullScreen"
 choose_tray_item c
-wait_until at_least 1 || fail "Capture from the menu saved no file"
+wait_until captures_at_least 1 || fail "Capture from the menu saved no file"
 stays "Capture from the menu showed the dialog" is_hidden "$id"
 wait_until tray_icon || fail "the icon did not come back after the full-screen capture"
-[ "$(count)" -eq 1 ] || fail "$(count) files for one capture"
+[ "$(capture_count)" -eq 1 ] || fail "$(capture_count) files for one capture"
 
 # 5. A left click on the icon brings the hidden dialog back, and restores it when
 #    minimised.

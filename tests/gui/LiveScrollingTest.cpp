@@ -17,6 +17,7 @@
 #include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
 #include "platform/Platform.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -206,7 +207,8 @@ TEST_F(LiveScrolling, SixtyThousandRowsInImageMemory) {
 // tells where it belongs; the capture must show each line once, in order, from the top.
 TEST_F(LiveScrolling, TextViewShowsEveryLineOnceInOrder) {
     const int lines = 160;
-    const std::string file = BuildDir() + "/scrolling-text-view.txt";
+    const testsupport::ScratchFolder scratch("kestrun-scrolling");
+    const std::string file = (scratch / "text-view.txt").ToStdString();
     {
         FILE* out = fopen(file.c_str(), "w");
         ASSERT_NE(out, nullptr);
@@ -215,7 +217,7 @@ TEST_F(LiveScrolling, TextViewShowsEveryLineOnceInOrder) {
     }
     // Its text cursor would sit in the first line of every page, where rows must match
     // exactly: hide it through the toolkit's style sheet.
-    const std::string config = BuildDir() + "/scrolling-gtk-config";
+    const std::string config = (scratch / "config").ToStdString();
     mkdir(config.c_str(), 0700);
     mkdir((config + "/gtk-3.0").c_str(), 0700);
     {
@@ -239,7 +241,6 @@ TEST_F(LiveScrolling, TextViewShowsEveryLineOnceInOrder) {
         else
             EXPECT_GT(widths[i], widths[i - 1]) << "line " << i;
     }
-    unlink(file.c_str());
 }
 
 }  // namespace
