@@ -27,7 +27,9 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-Xvfb ":$n" -screen 0 "$screen" -nolisten tcp +extension MIT-SHM +extension XFIXES \
+# -noreset: the server would otherwise reset whenever its last client leaves (the
+# start-up check below), and a client connecting during the reset is refused.
+Xvfb ":$n" -screen 0 "$screen" -noreset -nolisten tcp +extension MIT-SHM +extension XFIXES \
   +extension DAMAGE +extension XTEST -ac >"$scratch/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.05; done
