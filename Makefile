@@ -30,7 +30,7 @@ test: build
 	scripts/with-test-display.sh ctest --test-dir $(BUILD) --output-on-failure -j2
 
 bench: build
-	scripts/with-test-display.sh $(BUILD)/bench/kestrun_bench
+	scripts/with-test-display.sh $(BUILD)/kestrun_bench
 	KESTRUN_BUILD_DIR=$(abspath $(BUILD)) KESTRUN_SCREEN=1920x1080x24 \
 	  scripts/with-test-display.sh bench/overlay_latency.sh
 	KESTRUN_BUILD_DIR=$(abspath $(BUILD)) KESTRUN_SCREEN=3840x2160x24 \
