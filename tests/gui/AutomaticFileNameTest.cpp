@@ -10,6 +10,7 @@
 #include "output/AutomaticFileName.h"
 #include "output/FileNaming.h"
 #include "output/UserMessage.h"
+#include "support/SettingsRestorer.h"
 
 using namespace testdialogs;
 
@@ -20,7 +21,6 @@ protected:
     void SetUp() override {
         LoadArchive();
         CaptureSettings& settings = Settings();
-        saved = {settings.createSubFolder, settings.autoSubFolderName, settings.autoFileName};
         settings.createSubFolder = true;
         settings.autoSubFolderName = "YM";
         settings.autoFileName = "Capture Y-M-D h.m.s";
@@ -33,10 +33,6 @@ protected:
     void TearDown() override {
         SetOutputMessageBox(previousBox);
         SetNameClock(previousClock);
-        CaptureSettings& settings = Settings();
-        settings.createSubFolder = saved.createSubFolder;
-        settings.autoSubFolderName = saved.autoSubFolderName;
-        settings.autoFileName = saved.autoFileName;
     }
 
     static wxTextCtrl* Text(wxWindow& dialog, const char* name) {
@@ -44,10 +40,7 @@ protected:
     }
     static bool Focused(wxWindow* window) { return wxWindow::FindFocus() == window; }
 
-    struct {
-        bool createSubFolder;
-        wxString autoSubFolderName, autoFileName;
-    } saved;
+    testsupport::SettingsRestorer restoreSettings;
     NameClock previousClock;
     MessageBoxFunction previousBox;
     std::vector<wxString> messages;

@@ -17,6 +17,7 @@
 #include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
 #include "platform/X11Platform.h"
+#include "support/SettingsRestorer.h"
 
 namespace {
 
@@ -153,46 +154,12 @@ protected:
     void SetUp() override {
         ASSERT_NO_THROW(X11());
         CaptureSettings& s = Settings();
-        saved.mode = s.mode;
-        saved.targetType = s.targetType;
-        saved.includeCursor = s.includeCursor;
-        saved.extraWidthApply = s.extraWidthApply;
-        saved.extraWidth = s.extraWidth;
-        saved.strokeApply = s.strokeApply;
-        saved.strokeWidth = s.strokeWidth;
-        saved.backgroundColor = s.backgroundColor;
-        saved.captureFolderName = s.captureFolderName;
-        saved.captureNameMethod = s.captureNameMethod;
-        saved.captureFileType = s.captureFileType;
-        saved.createSubFolder = s.createSubFolder;
-        saved.fixed = {s.regionFixedStartPoint, s.regionFixedRegion};
-        saved.fixedRect = wxRect(s.regionFixedStartX, s.regionFixedStartY, s.regionFixedWidth,
-                                 s.regionFixedHeight);
         s.includeCursor = false;
         s.extraWidthApply = s.strokeApply = false;
         s.backgroundColor = wxColour(1, 2, 3);
         X11().grabMethod = platform::X11Platform::GrabMethod::Auto;
     }
     void TearDown() override {
-        CaptureSettings& s = Settings();
-        s.mode = saved.mode;
-        s.targetType = saved.targetType;
-        s.includeCursor = saved.includeCursor;
-        s.extraWidthApply = saved.extraWidthApply;
-        s.extraWidth = saved.extraWidth;
-        s.strokeApply = saved.strokeApply;
-        s.strokeWidth = saved.strokeWidth;
-        s.backgroundColor = saved.backgroundColor;
-        s.captureFolderName = saved.captureFolderName;
-        s.captureNameMethod = saved.captureNameMethod;
-        s.captureFileType = saved.captureFileType;
-        s.createSubFolder = saved.createSubFolder;
-        s.regionFixedStartPoint = saved.fixed.first;
-        s.regionFixedRegion = saved.fixed.second;
-        s.regionFixedStartX = saved.fixedRect.x;
-        s.regionFixedStartY = saved.fixedRect.y;
-        s.regionFixedWidth = saved.fixedRect.width;
-        s.regionFixedHeight = saved.fixedRect.height;
         X11().grabMethod = platform::X11Platform::GrabMethod::Auto;
         if (!folder.empty()) wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
@@ -218,14 +185,7 @@ protected:
 
     CaptureController& controller = CaptureController::Get();
     wxString folder;
-    struct {
-        int mode, targetType, extraWidth, strokeWidth, captureNameMethod, captureFileType;
-        bool includeCursor, extraWidthApply, strokeApply, createSubFolder;
-        wxColour backgroundColor;
-        wxString captureFolderName;
-        std::pair<bool, bool> fixed;
-        wxRect fixedRect;
-    } saved{};
+    testsupport::SettingsRestorer restoreSettings;
 };
 
 TEST_F(CaptureEngineTest, TreeHoldsRealWindowsInStackingOrderWithFramesAndClientAreas) {

@@ -25,6 +25,7 @@
 #include "output/ImageFile.h"
 #include "output/OutputTargets.h"
 #include "output/UserMessage.h"
+#include "support/SettingsRestorer.h"
 
 namespace {
 using testdialogs::WaitFor;
@@ -130,9 +131,6 @@ protected:
         WriteScript(program, log);
 
         CaptureSettings& s = Settings();
-        savedText = {s.captureFolderName, s.autoFileName, s.targetProgram};
-        savedInt = {s.targetType, s.captureNameMethod, s.captureFileType, s.jpgQuality};
-        savedSubFolder = s.createSubFolder;
         s.captureFolderName = folder;
         s.autoFileName = "Capture Y-M-D h.m.s & 'x' | $y";
         s.createSubFolder = false;
@@ -155,15 +153,6 @@ protected:
         SetNameClock(previousClock);
         SetOutputMessageBox(previousBox);
         SetSaveAsRunner(nullptr);
-        CaptureSettings& s = Settings();
-        s.captureFolderName = savedText[0];
-        s.autoFileName = savedText[1];
-        s.targetProgram = savedText[2];
-        s.targetType = savedInt[0];
-        s.captureNameMethod = savedInt[1];
-        s.captureFileType = savedInt[2];
-        s.jpgQuality = savedInt[3];
-        s.createSubFolder = savedSubFolder;
         wxFileName::Rmdir(scratch, wxPATH_RMDIR_RECURSIVE);
     }
 
@@ -177,9 +166,7 @@ protected:
     std::vector<wxString> messages;
 
 private:
-    std::vector<wxString> savedText;
-    std::vector<int> savedInt;
-    bool savedSubFolder = false;
+    testsupport::SettingsRestorer restoreSettings;
     NameClock previousClock;
     MessageBoxFunction previousBox;
 };

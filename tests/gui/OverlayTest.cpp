@@ -13,6 +13,7 @@
 #include "overlay/TavFullScreenDlg.h"
 #include "overlay/TavTipBase.h"
 #include "platform/Platform.h"
+#include "support/SettingsRestorer.h"
 
 namespace {
 
@@ -116,39 +117,6 @@ SharedPicture PatternScreen() {
     return picture;
 }
 
-// Settings as a test wants them, restored afterwards.
-class OverlaySettings {
-public:
-    OverlaySettings() : saved(Save()) {}
-    ~OverlaySettings() {
-        CaptureSettings& s = Settings();
-        s.mode = saved.mode;
-        s.regionFixedStartPoint = saved.regionFixedStartPoint;
-        s.regionFixedRegion = saved.regionFixedRegion;
-        s.regionFixedStartX = saved.regionFixedStartX;
-        s.regionFixedStartY = saved.regionFixedStartY;
-        s.regionFixedWidth = saved.regionFixedWidth;
-        s.regionFixedHeight = saved.regionFixedHeight;
-    }
-
-private:
-    struct Saved {
-        int mode;
-        bool regionFixedStartPoint, regionFixedRegion;
-        int regionFixedStartX, regionFixedStartY, regionFixedWidth, regionFixedHeight;
-    } saved;
-    static Saved Save() {
-        const CaptureSettings& s = Settings();
-        return {s.mode,
-                s.regionFixedStartPoint,
-                s.regionFixedRegion,
-                s.regionFixedStartX,
-                s.regionFixedStartY,
-                s.regionFixedWidth,
-                s.regionFixedHeight};
-    }
-};
-
 // Shows an overlay like the capture does and runs `steps` inside its modal run; the
 // first step waits until the overlay is painted and has the input focus.
 void RunOverlay(TavFullScreenDlg& overlay, std::vector<Step> steps) {
@@ -163,7 +131,7 @@ void RunOverlay(TavFullScreenDlg& overlay, std::vector<Step> steps) {
 class Overlay : public ::testing::Test {
 protected:
     void SetUp() override { testdialogs::LoadArchive(); }
-    OverlaySettings keep;
+    testsupport::SettingsRestorer keep;
 };
 
 TEST_F(Overlay, RegionDragSelectsThePixelsBetweenBothCorners) {

@@ -15,6 +15,7 @@
 #include "output/AutomaticFileName.h"
 #include "output/FileNaming.h"
 #include "platform/FakePlatform.h"
+#include "support/SettingsRestorer.h"
 #include "ui/TavCaptureSettingsDlg.h"
 
 using namespace testdialogs;
@@ -39,23 +40,6 @@ struct Snapshot {
                 s.pngColorMode,      s.jpgQuality,        s.bmpColorMode,    s.createSubFolder,
                 s.autoSubFolderName, s.autoFileName};
     }
-    void Restore() const {
-        CaptureSettings& s = Settings();
-        s.hotKeyName = hotKeyName;
-        s.hotKeyModifier = hotKeyModifier;
-        s.autoRun = autoRun;
-        s.autoUpdate = autoUpdate;
-        s.closeToTray = closeToTray;
-        s.captureNameMethod = captureNameMethod;
-        s.captureFileType = captureFileType;
-        s.captureFolderName = captureFolderName;
-        s.pngColorMode = pngColorMode;
-        s.jpgQuality = jpgQuality;
-        s.bmpColorMode = bmpColorMode;
-        s.createSubFolder = createSubFolder;
-        s.autoSubFolderName = autoSubFolderName;
-        s.autoFileName = autoFileName;
-    }
     bool operator==(const Snapshot& o) const {
         return hotKeyName == o.hotKeyName && hotKeyModifier == o.hotKeyModifier &&
                autoRun == o.autoRun && autoUpdate == o.autoUpdate && closeToTray == o.closeToTray &&
@@ -71,7 +55,6 @@ class SettingsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         LoadArchive();
-        saved = Snapshot::Take();
         auto owned = std::make_unique<platform::FakePlatform>();
         fake = owned.get();
         previousPlatform = platform::Install(std::move(owned));
@@ -95,7 +78,6 @@ protected:
     void TearDown() override {
         SetNameClock(previousClock);
         platform::Install(std::move(previousPlatform));
-        saved.Restore();
         wxFileName::Rmdir(scratch, wxPATH_RMDIR_RECURSIVE);
     }
 
@@ -136,7 +118,7 @@ protected:
                 [&dialog, id] { ClickOn(dialog.FindWindow(id)); }};
     }
 
-    Snapshot saved;
+    testsupport::SettingsRestorer restoreSettings;
     platform::FakePlatform* fake = nullptr;
     std::unique_ptr<platform::Platform> previousPlatform;
     wxString scratch;

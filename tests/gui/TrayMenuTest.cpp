@@ -8,6 +8,7 @@
 
 #include "app/CaptureSettings.h"
 #include "gui/DialogDriver.h"
+#include "support/SettingsRestorer.h"
 #include "ui/TavCaptureTaskBarIcon.h"
 
 using namespace testdialogs;
@@ -21,7 +22,7 @@ struct MenuProbe : TavCaptureTaskBarIcon {
 
 TEST(TrayMenu, ExactlyTheCurrentModeIsChecked) {
     LoadArchive();
-    const int savedMode = Settings().mode;
+    const testsupport::SettingsRestorer restoreSettings;
     const char* const items[] = {"ID_BITMAPBUTTON_WINDOW", "ID_BITMAPBUTTON_REGION",
                                  "ID_BITMAPBUTTON_SCROLLING", "ID_BITMAPBUTTON_FULLSCREEN"};
     MenuProbe icon;
@@ -37,7 +38,6 @@ TEST(TrayMenu, ExactlyTheCurrentModeIsChecked) {
         EXPECT_NE(menu->FindItem(XRCID("ID_MENUITEM_OPEN_MAIN")), nullptr);
         EXPECT_NE(menu->FindItem(XRCID("ID_MENUITEM_EXIT")), nullptr);
     }
-    Settings().mode = savedMode;
 }
 
 // The menu as the program shows it: popped up from the icon while a modal dialog
@@ -45,7 +45,7 @@ TEST(TrayMenu, ExactlyTheCurrentModeIsChecked) {
 // mode checks must be set on the screen and the chosen command must reach the icon.
 TEST(TrayMenu, PopupInsideTheModalRunShowsTheModeAndDeliversTheCommand) {
     LoadArchive();
-    const int savedMode = Settings().mode;
+    const testsupport::SettingsRestorer restoreSettings;
     Settings().mode = Region;
     MenuProbe icon;
     wxMenu* shown = nullptr;
@@ -85,5 +85,4 @@ TEST(TrayMenu, PopupInsideTheModalRunShowsTheModeAndDeliversTheCommand) {
     driver.Run();
     EXPECT_EQ(checks, std::vector<bool>({false, true, false, false}));
     EXPECT_EQ(chosen, XRCID("ID_BITMAPBUTTON_SCROLLING"));
-    Settings().mode = savedMode;
 }

@@ -13,6 +13,7 @@
 #include "app/CaptureSettings.h"
 #include "output/FileNaming.h"
 #include "output/UserMessage.h"
+#include "support/SettingsRestorer.h"
 
 namespace {
 const wxDateTime kMoment(5, wxDateTime::Mar, 2009, 14, 7, 9);
@@ -28,9 +29,6 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = wxString(pattern) + "/";
         CaptureSettings& settings = Settings();
-        saved = {settings.captureFolderName, settings.autoFileName, settings.autoSubFolderName};
-        savedSubFolder = settings.createSubFolder;
-        savedType = settings.captureFileType;
         settings.captureFolderName = folder;
         settings.autoFileName = "Capture Y-M-D h.m.s";
         settings.autoSubFolderName = "YM";
@@ -49,12 +47,6 @@ protected:
     void TearDown() override {
         SetNameClock(previousClock);
         SetOutputMessageBox(previousBox);
-        CaptureSettings& settings = Settings();
-        settings.captureFolderName = saved[0];
-        settings.autoFileName = saved[1];
-        settings.autoSubFolderName = saved[2];
-        settings.createSubFolder = savedSubFolder;
-        settings.captureFileType = savedType;
         wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
 
@@ -63,9 +55,7 @@ protected:
     std::vector<wxString> messages;
 
 private:
-    std::vector<wxString> saved;
-    bool savedSubFolder = false;
-    int savedType = 0;
+    testsupport::SettingsRestorer restoreSettings;
     NameClock previousClock;
     MessageBoxFunction previousBox;
 };

@@ -8,6 +8,7 @@
 #include "capture/FramedBitmap.h"
 #include "capture/ScreenGrab.h"
 #include "platform/FakePlatform.h"
+#include "support/SettingsRestorer.h"
 
 namespace {
 
@@ -101,8 +102,6 @@ protected:
         for (int y = 0; y < 48; ++y)
             for (int x = 0; x < 64; ++x) fake->screenImage.SetRGB(x, y, x * 4, y * 5, 7);
         CaptureSettings& settings = Settings();
-        saved = {settings.extraWidthApply, settings.extraWidth,  settings.strokeApply,
-                 settings.strokeWidth,     settings.strokeColor, settings.backgroundColor};
         settings.extraWidthApply = true;
         settings.extraWidth = 2;
         settings.strokeApply = true;
@@ -113,24 +112,14 @@ protected:
         controller.GrabScreen();
         ASSERT_TRUE(controller.screen);
     }
-    void TearDown() override {
-        CaptureSettings& settings = Settings();
-        settings.extraWidthApply = saved.extraWidthApply;
-        settings.extraWidth = saved.extraWidth;
-        settings.strokeApply = saved.strokeApply;
-        settings.strokeWidth = saved.strokeWidth;
-        settings.strokeColor = saved.strokeColor;
-        settings.backgroundColor = saved.backgroundColor;
-        settings.includeCursor = false;
-        platform::Install(std::move(previous));
-    }
+    void TearDown() override { platform::Install(std::move(previous)); }
 
     static wxColour Screen(int x, int y) { return wxColour(x * 4, y * 5, 7); }
 
     CaptureController& controller = CaptureController::Get();
     platform::FakePlatform* fake = nullptr;
     std::unique_ptr<platform::Platform> previous;
-    FrameStyle saved;
+    testsupport::SettingsRestorer restoreSettings;
 };
 
 TEST_F(CutRegionTest, ShapedRegionKeepsBackgroundOutsideTheShape) {

@@ -18,6 +18,7 @@
 #include "app/CaptureSettings.h"
 #include "output/FileNaming.h"
 #include "output/ImageFile.h"
+#include "support/SettingsRestorer.h"
 
 namespace {
 // Known pixels: distinct colours in the corners and a grey ramp between them.
@@ -75,16 +76,8 @@ protected:
         char pattern[] = "/tmp/kestrun-image.XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = wxString(pattern) + "/";
-        CaptureSettings& settings = Settings();
-        saved = {settings.captureFileType, settings.pngColorMode, settings.bmpColorMode,
-                 settings.jpgQuality};
     }
     void TearDown() override {
-        CaptureSettings& settings = Settings();
-        settings.captureFileType = saved[0];
-        settings.pngColorMode = saved[1];
-        settings.bmpColorMode = saved[2];
-        settings.jpgQuality = saved[3];
         chmod(folder.fn_str(), 0700);
         wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
@@ -101,7 +94,7 @@ protected:
     wxString folder;
 
 private:
-    std::vector<int> saved;
+    testsupport::SettingsRestorer restoreSettings;
 };
 
 TEST_F(ImageFileTest, EncoderAndOptionsFollowTheFileTypeSettings) {
