@@ -27,6 +27,7 @@ run:
 
 test: build
 	scripts/check-format.sh
+	scripts/check-layers.sh
 	scripts/with-test-display.sh ctest --test-dir $(BUILD) --output-on-failure -j2
 
 bench: build

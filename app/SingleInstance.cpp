@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "app/AppMessage.h"
 #include "capture/CaptureController.h"
+#include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "ui/TavCaptureDlg.h"
 
@@ -94,7 +94,7 @@ private:
 }  // namespace
 
 bool TavConnection::OnExecute(const wxString&, const void*, size_t, wxIPCFormat) {
-    TavCaptureDlg* dialog = CaptureController::Get().mainDialog;
+    TavCaptureDlg* dialog = TavCaptureDlg::current;
     if (!dialog || dialog->IsBeingDeleted() || !dialog->GetHandle()) return true;
     if (dialog->IsShown() && !dialog->IsIconized() && dialog->IsActive()) return true;
     dialog->BringToFront();
@@ -148,7 +148,7 @@ bool CheckSingleInstance(wxSingleInstanceChecker*& instanceChecker, TavServer& s
         delete connection;
         return true;
     }
-    ShowAppMessage("Failed to make connection to another instance", "Connection Error", wxOK,
-                   nullptr);
+    platform::ShowMessage("Failed to make connection to another instance", "Connection Error", wxOK,
+                          nullptr);
     return false;
 }

@@ -12,14 +12,16 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "app/AppIcons.h"
-#include "app/CaptureSettings.h"
+#include "app/CaptureWiring.h"
 #include "app/SingleInstance.h"
 #include "app/TavDebugReport.h"
-#include "app/UpdateCheck.h"
+#include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "settings/CaptureSettings.h"
+#include "ui/AppIcons.h"
 #include "ui/TavCaptureDlg.h"
 #include "ui/TavCaptureTaskBarIcon.h"
+#include "ui/UpdateCheck.h"
 
 TavCaptureApp::~TavCaptureApp() {
     delete instanceChecker;
@@ -39,6 +41,8 @@ bool TavCaptureApp::OnInit() {
         exitStatus = EXIT_SUCCESS;
         return false;
     }
+
+    InstallCaptureHost();
 
     // --- Image formats the archive's icons need, and the archive's handlers. ---
     wxImage::AddHandler(new wxICOHandler);
@@ -126,10 +130,11 @@ void TavCaptureApp::ReportMissingResources(const wxString& archive) {
         wxLogError("Missing wxXmlResource::Get()->Load() in OnInit()?");
         wxLog::SetActiveTarget(previous);
     }
-    wxMessageBox(wxString::Format("The program's resource file is missing or damaged:\n%s\n\n"
-                                  "Please reinstall Morvane Screen Capture.",
-                                  archive),
-                 "Morvane Screen Capture", wxOK | wxICON_ERROR);
+    platform::ShowMessage(
+        wxString::Format("The program's resource file is missing or damaged:\n%s\n\n"
+                         "Please reinstall Morvane Screen Capture.",
+                         archive),
+        "Morvane Screen Capture", wxOK | wxICON_ERROR);
     exitStatus = EXIT_FAILURE;
 }
 

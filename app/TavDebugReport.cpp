@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/SiteAddress.h"
+#include "settings/SiteAddress.h"
 
 namespace {
 

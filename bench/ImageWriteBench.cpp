@@ -14,9 +14,9 @@
 #include <memory>
 #include <random>
 
-#include "app/CaptureSettings.h"
 #include "output/ImageFile.h"
 #include "output/PngWriter.h"
+#include "settings/CaptureSettings.h"
 
 namespace {
 // A desktop-like picture: a title bar and side panel in flat colours, lines of
@@ -182,7 +182,9 @@ void BM_WriteImageFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteImageFile)
     ->ArgNames({"width", "type"})
-    ->ArgsProduct({{1920, 3840}, {Png, Jpg, Bmp, Tif, Xpm}})
+    ->ArgsProduct({{1920, 3840},
+                   {CaptureFileType::Png, CaptureFileType::Jpg, CaptureFileType::Bmp,
+                    CaptureFileType::Tif, CaptureFileType::Xpm}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);
 }  // namespace

@@ -5,13 +5,31 @@
 #include <wx/region.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "capture/Picture.h"
 #include "capture/WindowNode.h"
 
-class wxWindow;
-class TavCaptureDlg;
+// What the user picked on the selection overlay.
+struct OverlaySelection {
+    WindowHit hit;    // Window and Scrolling modes
+    wxRegion region;  // Region mode
+};
+
+// What a capture needs from the layers above the engine: the selection overlay, the
+// output targets and the tray icon. The application supplies it at start-up.
+class CaptureHost {
+public:
+    virtual ~CaptureHost() = default;
+    // Shows the overlay on the frozen screen with the window tree to frame; false
+    // when the user cancelled.
+    virtual bool SelectOnOverlay(const SharedPicture& screen, WindowNode& tree,
+                                 OverlaySelection& selection) = 0;
+    virtual void SendToTargets(const Picture& picture) = 0;
+    // The capture is over: whatever was hidden for it shows again.
+    virtual void CaptureEnded() = 0;
+};
 
 class CaptureController {
 public:
@@ -20,27 +38,32 @@ public:
     SharedPicture screen;
     WindowNode root;
     std::atomic<bool> busy{false};
-    std::atomic<TavCaptureDlg*> mainDialog{nullptr};
 
-    // Runs one capture; afterwards the main dialog (when given) returns to the
-    // state it had before the request: shown when showAfter, restored when restoreAfter.
-    void Capture(TavCaptureDlg* dialog, bool restoreAfter, bool showAfter);
+    // The host the capture flow reports to; null until the application sets one.
+    void SetHost(CaptureHost* host) { this->host = host; }
+
+    // Runs one capture; afterwards `returnToCaller` (when given) brings the requesting
+    // dialog back to the state it had before the request.
+    void Capture(const std::function<void()>& returnToCaller = {});
     void CaptureWithOverlay();
 
-    // Screen grabbing.
+    // Screen grabbing (ScreenGrab.cpp).
     SharedPicture GrabScreen();
     void FreezeScreen();
     bool CutRegion(Picture& out, const wxRegion& region);
     bool CaptureWindow(const WindowHit& hit, Picture& out);
 
-    // Window tree.
+    // Window tree (WindowNode.cpp).
     void BuildWindowTree();
 
-    // Scrolling capture.
+    // Scrolling capture (ScrollingCapture.cpp).
     bool CaptureScrolling(const WindowHit& hit, Picture& out);
     bool ScrollByMessages(const WindowHit& hit, Picture& out);
     bool ScrollByHook(const WindowHit& hit, Picture& out);
 
 private:
     CaptureController() = default;
+    void SendToTargets(const Picture& picture);
+
+    CaptureHost* host = nullptr;
 };

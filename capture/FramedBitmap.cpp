@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/CaptureSettings.h"
+#include "platform/MessageBox.h"
+#include "settings/CaptureSettings.h"
 
 FrameStyle FrameStyle::FromSettings() {
     const CaptureSettings& settings = Settings();
@@ -43,7 +44,7 @@ wxString PictureTooLargeMessage(long long width, long long height) {
 void ReportPictureTooLarge(long long width, long long height) {
     wxString message = PictureTooLargeMessage(width, height);
     if (wxTheApp && wxTheApp->IsGUI())
-        wxMessageBox(message, "Error", wxOK | wxICON_ERROR);
+        platform::ShowMessage(message, "Error", wxOK | wxICON_ERROR);
     else
         wxLogError("%s", message);
 }

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
 #include "capture/FramedBitmap.h"
+#include "settings/CaptureSettings.h"
 
 void DrawCursor(Picture& picture, const platform::Platform::CursorImage& cursor) {
     if (!picture.IsOk() || cursor.width <= 0 || cursor.height <= 0 ||

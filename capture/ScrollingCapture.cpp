@@ -8,12 +8,13 @@
 #include <climits>
 #include <cstring>
 
-#include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
 #include "capture/FramedBitmap.h"
 #include "capture/PageStitcher.h"
 #include "capture/WindowNode.h"
-#include "capture/hook/CapMSG.h"
+#include "platform/MessageBox.h"
+#include "platform/hook/CapMSG.h"
+#include "settings/CaptureSettings.h"
 
 #if defined(_WIN32)
 const char* const scrollHookLibraryName = "CapMSG.dll";
@@ -29,15 +30,10 @@ using platform::Platform;
 using Command = Platform::ScrollCommand;
 
 bool AskTallCapture() {
-    return wxMessageBox(
+    return platform::ShowMessage(
                "Warning: the height of captured scroll window is greater than 10,000 "
                "pixels,\ncontinue to capture it?",
-               "Message", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING, nullptr) == wxYES;
-}
-
-TallCaptureQuestion& TallQuestion() {
-    static TallCaptureQuestion question = AskTallCapture;
-    return question;
+               "Message", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING) == wxYES;
 }
 
 // The client area's corner on the screen.
@@ -79,12 +75,6 @@ struct HookEntries {
 };
 
 }  // namespace
-
-TallCaptureQuestion SetTallCaptureQuestion(TallCaptureQuestion question) {
-    TallCaptureQuestion previous = std::move(TallQuestion());
-    TallQuestion() = question ? std::move(question) : TallCaptureQuestion(AskTallCapture);
-    return previous;
-}
 
 bool FrameInPlace(Picture& picture, const FrameStyle& style) {
     const int m = style.Margin();
@@ -129,7 +119,7 @@ bool CaptureController::CaptureScrolling(const WindowHit& hit, Picture& out) {
 
     node.DetectLineHeight();
     const wxRect extent = node.GetScrollExtent();
-    if (extent.height > 10000 && !TallQuestion()()) return false;
+    if (extent.height > 10000 && !AskTallCapture()) return false;
     const FrameStyle style = FrameStyle::FromSettings();
     if (!CreateFramedBitmap(out, extent, style)) {
         ReportPictureTooLarge(extent.width + 2LL * style.Margin(),

@@ -1,5 +1,5 @@
-// Helpers of the scrolling capture that callers and tests reach: the height question,
-// the hook library's file name and the framing of tall pictures.
+// Helpers of the scrolling capture that callers and tests reach: the hook library's file name and
+// the framing of tall pictures.
 #pragma once
 
 #include <functional>
@@ -9,11 +9,6 @@
 
 // The scroll hook library, beside the executable.
 extern const char* const scrollHookLibraryName;
-
-// Asks whether to go on with a capture taller than 10,000 pixels; true for Yes.
-using TallCaptureQuestion = std::function<bool()>;
-// Replaces the question (tests answer it themselves); returns the previous one.
-TallCaptureQuestion SetTallCaptureQuestion(TallCaptureQuestion question);
 
 // Paints the frame of `style` into the margin of a picture whose content already sits
 // at (m, m), without a second picture of its size: scrolling captures are huge.

@@ -7,19 +7,19 @@
 #include <wx/textctrl.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/CaptureSettings.h"
 #include "output/FileNaming.h"
+#include "settings/CaptureSettings.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(AutomaticFileName, wxDialog);
 
 wxBEGIN_EVENT_TABLE(AutomaticFileName, wxDialog)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_FILENAME_SUBFOLDER"), AutomaticFileName::OnSubFolderCheck)
-        EVT_TEXT(XRCID("ID_TEXTCTRL_SUBFOLDER_FORMAT"), AutomaticFileName::OnSubFolderFormatChanged)
-            EVT_TEXT(XRCID("ID_TEXTCTRL_FILENAME_FORMAT"),
-                     AutomaticFileName::OnFileNameFormatChanged)
-                EVT_BUTTON(wxID_OK, AutomaticFileName::OnOK) wxEND_EVENT_TABLE()
+    EVT_TEXT(XRCID("ID_TEXTCTRL_SUBFOLDER_FORMAT"), AutomaticFileName::OnSubFolderFormatChanged)
+    EVT_TEXT(XRCID("ID_TEXTCTRL_FILENAME_FORMAT"), AutomaticFileName::OnFileNameFormatChanged)
+    EVT_BUTTON(wxID_OK, AutomaticFileName::OnOK)
+wxEND_EVENT_TABLE()
 
-                    AutomaticFileName::AutomaticFileName(wxWindow* parent) {
+AutomaticFileName::AutomaticFileName(wxWindow* parent) {
     Create(parent);
 }
 

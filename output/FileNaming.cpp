@@ -6,8 +6,8 @@
 
 #include <utility>
 
-#include "app/CaptureSettings.h"
-#include "output/UserMessage.h"
+#include "platform/MessageBox.h"
+#include "settings/CaptureSettings.h"
 
 namespace {
 NameClock& CurrentClock() {
@@ -48,13 +48,13 @@ wxString ExpandNameFormat(const wxString& format) {
 
 wxString FileExtension(int fileType) {
     switch (fileType) {
-        case Jpg:
+        case CaptureFileType::Jpg:
             return "jpg";
-        case Bmp:
+        case CaptureFileType::Bmp:
             return "bmp";
-        case Tif:
+        case CaptureFileType::Tif:
             return "tif";
-        case Xpm:
+        case CaptureFileType::Xpm:
             return "xpm";
         default:
             return "png";
@@ -111,6 +111,6 @@ bool RemoveInvalidFileNameChars(wxString& text) {
         removed = true;
     }
     if (!removed) return true;
-    ShowOutputMessage("Invalid characters for Windows file name!", "Error", wxOK);
+    platform::ShowMessage("Invalid characters for Windows file name!", "Error", wxOK);
     return false;
 }

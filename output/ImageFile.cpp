@@ -15,10 +15,10 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/CaptureSettings.h"
 #include "output/FileNaming.h"
 #include "output/PngWriter.h"
-#include "output/UserMessage.h"
+#include "platform/MessageBox.h"
+#include "settings/CaptureSettings.h"
 
 namespace {
 SaveAsRunner& CurrentSaveAsRunner() {
@@ -43,7 +43,7 @@ wxString AskSaveAsPath() {
     if (wxFileName(path).GetExt().empty()) {
         path += "." + ext;
         if (wxFileExists(path)) {
-            const int reply = ShowOutputMessage(
+            const int reply = platform::ShowMessage(
                 wxString::Format("The file \"%s\" already exists. Do you want to replace it?",
                                  wxFileName(path).GetFullName()),
                 "Save as ...", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
@@ -102,13 +102,13 @@ wxString EncodeToTemporaryFile(wxImage& image, wxBitmapType type, const wxString
 
 wxBitmapType BitmapType(int fileType) {
     switch (fileType) {
-        case Jpg:
+        case CaptureFileType::Jpg:
             return wxBITMAP_TYPE_JPEG;
-        case Bmp:
+        case CaptureFileType::Bmp:
             return wxBITMAP_TYPE_BMP;
-        case Tif:
+        case CaptureFileType::Tif:
             return wxBITMAP_TYPE_TIF;
-        case Xpm:
+        case CaptureFileType::Xpm:
             return wxBITMAP_TYPE_XPM;
         default:
             return wxBITMAP_TYPE_PNG;
@@ -118,14 +118,14 @@ wxBitmapType BitmapType(int fileType) {
 void ApplyImageSaveOptions(wxImage& image) {
     const CaptureSettings& settings = Settings();
     switch (settings.captureFileType) {
-        case Png:
+        case CaptureFileType::Png:
             if (settings.pngColorMode == 1)
                 image.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_GREY);
             break;
-        case Jpg:
+        case CaptureFileType::Jpg:
             image.SetOption(wxIMAGE_OPTION_QUALITY, settings.jpgQuality);
             break;
-        case Bmp:
+        case CaptureFileType::Bmp:
             if (settings.bmpColorMode == 1)
                 image.SetOption(wxIMAGE_OPTION_BMP_FORMAT, wxBMP_8BPP_GREY);
             break;
@@ -135,7 +135,7 @@ void ApplyImageSaveOptions(wxImage& image) {
 }
 
 wxString OutputFilePath() {
-    if (Settings().captureNameMethod == Auto) return AutoFilePath();
+    if (Settings().captureNameMethod == CaptureNameMethod::Auto) return AutoFilePath();
     return AskSaveAsPath();
 }
 

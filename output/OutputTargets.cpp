@@ -3,12 +3,12 @@
 
 #include <wx/clipbrd.h>
 
-#include "app/CaptureSettings.h"
 #include "output/ExternalProgram.h"
 #include "output/FileNaming.h"
 #include "output/ImageFile.h"
 #include "output/TavPictureDataObject.h"
-#include "output/UserMessage.h"
+#include "platform/MessageBox.h"
+#include "settings/CaptureSettings.h"
 
 namespace {
 void PutOnClipboard(const Picture& picture) {
@@ -26,7 +26,7 @@ wxString SaveToFile(const Picture& picture, bool& cancelled) {
     const int fileType = settings.captureFileType;
     wxString path;
     wxString name;
-    if (settings.captureNameMethod == Auto) {
+    if (settings.captureNameMethod == CaptureNameMethod::Auto) {
         name = AutoFileName();
     } else {
         path = OutputFilePath();
@@ -47,20 +47,21 @@ wxString SaveToFile(const Picture& picture, bool& cancelled) {
 void SendToTargets(const Picture& picture) {
     if (!picture.IsOk()) return;
     const CaptureSettings& settings = Settings();
-    int targets = settings.targetType & (Clipboard | File | Program);
-    if (settings.targetType == 0) targets = Clipboard;
+    int targets = settings.targetType &
+                  (CaptureTarget::Clipboard | CaptureTarget::File | CaptureTarget::Program);
+    if (settings.targetType == 0) targets = CaptureTarget::Clipboard;
 
-    if (targets & Clipboard) PutOnClipboard(picture);
-    if (!(targets & (File | Program))) return;
+    if (targets & CaptureTarget::Clipboard) PutOnClipboard(picture);
+    if (!(targets & (CaptureTarget::File | CaptureTarget::Program))) return;
 
     bool cancelled = false;
     const wxString path = SaveToFile(picture, cancelled);
     if (cancelled) return;
     if (path.empty()) {
-        ShowOutputMessage("Failed to save image file!", "Message", wxOK | wxICON_ERROR);
+        platform::ShowMessage("Failed to save image file!", "Message", wxOK | wxICON_ERROR);
         return;
     }
-    if (!(targets & Program)) return;
+    if (!(targets & CaptureTarget::Program)) return;
     if (settings.targetProgram.empty())
         OpenWithDefaultApplication(path);
     else

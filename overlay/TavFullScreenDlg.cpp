@@ -9,55 +9,58 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/CaptureSettings.h"
-#include "capture/CaptureController.h"
+#include "overlay/CrossCursor.h"
 #include "overlay/FrameGeometry.h"
 #include "overlay/RegionSelection.h"
 #include "overlay/TavTipRegion.h"
 #include "overlay/TavTipWindow.h"
 #include "platform/Platform.h"
-#include "resources/CrossCursor.h"
+#include "settings/CaptureSettings.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(TavFullScreenDlg, wxDialog);
 
-wxBEGIN_EVENT_TABLE(TavFullScreenDlg, wxDialog) EVT_PAINT(TavFullScreenDlg::OnPaint)
+wxBEGIN_EVENT_TABLE(TavFullScreenDlg, wxDialog)
+    EVT_PAINT(TavFullScreenDlg::OnPaint)
     EVT_ERASE_BACKGROUND(TavFullScreenDlg::OnEraseBackground)
-        EVT_LEFT_DOWN(TavFullScreenDlg::OnLeftDown) EVT_LEFT_UP(TavFullScreenDlg::OnLeftUp)
-            EVT_RIGHT_UP(TavFullScreenDlg::OnRightUp) EVT_MOTION(TavFullScreenDlg::OnMotion)
-                EVT_KEY_DOWN(TavFullScreenDlg::OnKeyDown)
-                    EVT_KILL_FOCUS(TavFullScreenDlg::OnKillFocus)
-                        EVT_SET_FOCUS(TavFullScreenDlg::OnSetFocus) wxEND_EVENT_TABLE()
+    EVT_LEFT_DOWN(TavFullScreenDlg::OnLeftDown)
+    EVT_LEFT_UP(TavFullScreenDlg::OnLeftUp)
+    EVT_RIGHT_UP(TavFullScreenDlg::OnRightUp)
+    EVT_MOTION(TavFullScreenDlg::OnMotion)
+    EVT_KEY_DOWN(TavFullScreenDlg::OnKeyDown)
+    EVT_KILL_FOCUS(TavFullScreenDlg::OnKillFocus)
+    EVT_SET_FOCUS(TavFullScreenDlg::OnSetFocus)
+wxEND_EVENT_TABLE()
 
-                            namespace {
-    bool HasResource(const wxString& name) {
-        return wxXmlResource::Get()->GetResourceNode(name) != nullptr;
-    }
+namespace {
+bool HasResource(const wxString& name) {
+    return wxXmlResource::Get()->GetResourceNode(name) != nullptr;
+}
 
-    // The program's icons from the archive, decoded once: the overlay opens on every
-    // capture, and decoding them each time delays it noticeably. Kept to the end of the
-    // process (never destroyed after the toolkit has shut down).
-    const wxIconBundle& AppIcons() {
-        static const wxIconBundle* icons = [] {
-            auto* bundle = new wxIconBundle;
-            const char* names[] = {"EXID_ICON_APP_16", "EXID_ICON_APP_32", "EXID_ICON_APP_48"};
-            for (const char* name : names)
-                if (!HasResource(name)) return bundle;
-            for (const char* name : names) bundle->AddIcon(wxXmlResource::Get()->LoadIcon(name));
-            return bundle;
-        }();
-        return *icons;
-    }
+// The program's icons from the archive, decoded once: the overlay opens on every
+// capture, and decoding them each time delays it noticeably. Kept to the end of the
+// process (never destroyed after the toolkit has shut down).
+const wxIconBundle& AppIcons() {
+    static const wxIconBundle* icons = [] {
+        auto* bundle = new wxIconBundle;
+        const char* names[] = {"EXID_ICON_APP_16", "EXID_ICON_APP_32", "EXID_ICON_APP_48"};
+        for (const char* name : names)
+            if (!HasResource(name)) return bundle;
+        for (const char* name : names) bundle->AddIcon(wxXmlResource::Get()->LoadIcon(name));
+        return bundle;
+    }();
+    return *icons;
+}
 
-    // The scrolling cursor from the archive with its hot spot; null when the archive lacks it.
-    std::unique_ptr<wxCursor> LoadScrollCursor() {
-        if (!HasResource("EXID_CURSOR_SCROLLING")) return nullptr;
-        wxBitmap bitmap = wxXmlResource::Get()->LoadBitmap("EXID_CURSOR_SCROLLING");
-        if (!bitmap.IsOk()) return nullptr;
-        wxImage image = bitmap.ConvertToImage();
-        image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 10);
-        image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 5);
-        return std::make_unique<wxCursor>(image);
-    }
+// The scrolling cursor from the archive with its hot spot; null when the archive lacks it.
+std::unique_ptr<wxCursor> LoadScrollCursor() {
+    if (!HasResource("EXID_CURSOR_SCROLLING")) return nullptr;
+    wxBitmap bitmap = wxXmlResource::Get()->LoadBitmap("EXID_CURSOR_SCROLLING");
+    if (!bitmap.IsOk()) return nullptr;
+    wxImage image = bitmap.ConvertToImage();
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, 10);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, 5);
+    return std::make_unique<wxCursor>(image);
+}
 }  // namespace
 
 TavFullScreenDlg::TavFullScreenDlg() {
@@ -92,15 +95,15 @@ TavFullScreenDlg::TavFullScreenDlg() {
     crossCursor = std::make_unique<wxCursor>(LoadCursorResource("TAVCAPTURE_CURSOR_CROSS"));
     const wxCursor* cursor = nullptr;
     switch (settings.mode) {
-        case Window:
+        case CaptureMode::Window:
             tip = std::make_unique<TavTipWindow>();
             cursor = handCursor.get();
             break;
-        case Region:
+        case CaptureMode::Region:
             tip = std::make_unique<TavTipRegion>();
             cursor = crossCursor.get();
             break;
-        case Scrolling:
+        case CaptureMode::Scrolling:
             tip = std::make_unique<TavTipWindow>();
             scrollCursor = LoadScrollCursor();
             cursor = handCursor.get();
@@ -195,11 +198,11 @@ void TavFullScreenDlg::PaintFrame(wxDC& dc, const wxRect& area) {
 
 void TavFullScreenDlg::OnLeftDown(wxMouseEvent& event) {
     switch (Settings().mode) {
-        case Window:
-        case Scrolling:
+        case CaptureMode::Window:
+        case CaptureMode::Scrolling:
             EndSelection(true);
             break;
-        case Region: {
+        case CaptureMode::Region: {
             const CaptureSettings& settings = Settings();
             if (RegionLeftDown(points, event.GetPosition(), settings.regionFixedRegion,
                                settings.regionFixedStartPoint, pickPointOnly))
@@ -213,7 +216,7 @@ void TavFullScreenDlg::OnLeftDown(wxMouseEvent& event) {
 }
 
 void TavFullScreenDlg::OnLeftUp(wxMouseEvent& event) {
-    if (Settings().mode == Region && !ended) {
+    if (Settings().mode == CaptureMode::Region && !ended) {
         CatchUpWith(event.GetPosition());
         EndSelection(true);
     }
@@ -329,16 +332,16 @@ void TavFullScreenDlg::TrackPointer(const wxPoint& cur) {
     event.SetPosition(cur);
     BeginFrameChange();
     switch (Settings().mode) {
-        case Window:
-        case Scrolling: {
+        case CaptureMode::Window:
+        case CaptureMode::Scrolling: {
             MoveTipAwayFrom(event);
-            WindowNode& root = CaptureController::Get().root;
-            WindowHit hit = root.HitTest(cur);
-            if (!hit.node) hit = WindowHit{&root, false};
+            if (!windowTree) break;
+            WindowHit hit = windowTree->HitTest(cur);
+            if (!hit.node) hit = WindowHit{windowTree, false};
             SetCurrentHit(hit);
             break;
         }
-        case Region: {
+        case CaptureMode::Region: {
             if (!tip) break;
             DrawRegionFrame(1, selectedRegion);
             tip->showExtras = false;
@@ -368,7 +371,7 @@ void TavFullScreenDlg::SetCurrentHit(const WindowHit& hit) {
     DrawHitFrame(currentHit);
     currentHit = hit;
     DrawHitFrame(currentHit);
-    if (Settings().mode == Scrolling) {
+    if (Settings().mode == CaptureMode::Scrolling) {
         const wxCursor* cursor =
             hit.inClient && scrollCursor ? scrollCursor.get() : handCursor.get();
         if (cursor && cursor->IsOk()) SetCursor(*cursor);

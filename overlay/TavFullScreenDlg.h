@@ -21,7 +21,8 @@ public:
     TavFullScreenDlg();
     ~TavFullScreenDlg() override;
 
-    SharedPicture frozenScreen;  // set by the caller before showing
+    SharedPicture frozenScreen;        // set by the caller before showing
+    WindowNode* windowTree = nullptr;  // the windows to frame; set by the caller too
     std::unique_ptr<TavTipBase> tip;
     WindowHit currentHit;
     wxRegion selectedRegion;

@@ -4,8 +4,8 @@
 #include <wx/dc.h>
 #include <wx/window.h>
 
-#include "app/CaptureSettings.h"
 #include "overlay/MagnifierGeometry.h"
+#include "settings/CaptureSettings.h"
 
 TavTipRegion::TavTipRegion() {
     BuildImage();

@@ -4,6 +4,8 @@
 #include <X11/X.h>
 #include <X11/keysym.h>
 
+#include "platform/HotKeyModifier.h"
+
 namespace platform {
 
 unsigned long HotKeyKeySym(int code) {
@@ -18,10 +20,10 @@ unsigned long HotKeyKeySym(int code) {
 
 unsigned int HotKeyModifierMask(int modifiers) {
     unsigned int mask = 0;
-    if (modifiers & 1) mask |= Mod1Mask;
-    if (modifiers & 2) mask |= ControlMask;
-    if (modifiers & 4) mask |= ShiftMask;
-    if (modifiers & 8) mask |= Mod4Mask;
+    if (modifiers & HotKeyModifier::Alt) mask |= Mod1Mask;
+    if (modifiers & HotKeyModifier::Ctrl) mask |= ControlMask;
+    if (modifiers & HotKeyModifier::Shift) mask |= ShiftMask;
+    if (modifiers & HotKeyModifier::Super) mask |= Mod4Mask;
     return mask;
 }
 

@@ -8,7 +8,7 @@ namespace platform {
 // code that key); 0 when the code names no key.
 unsigned long HotKeyKeySym(int code);
 
-// The X modifier mask for HotKeyModifier bits (1 Alt, 2 Ctrl, 4 Shift, 8 Super).
+// The X modifier mask for HotKeyModifier bits.
 unsigned int HotKeyModifierMask(int modifiers);
 
 }  // namespace platform

@@ -165,7 +165,7 @@ public:
     // --- hot key and main-window states -------------------------------------------------
     // Grabs the key that `code` names (a HotKeyCode value: 44 the print-screen key,
     // a character's code that character's key, 112 + n the function key F(n + 1))
-    // with `modifiers` (HotKeyModifier bits: 1 Alt, 2 Ctrl, 4 Shift, 8 Super) for
+    // with `modifiers` (HotKeyModifier bits) for
     // the whole screen, whatever lock keys are on. Each press calls onPress on the
     // GUI thread. False when the window system refuses the grab (another program
     // holds the combination) or the code names no key; nothing stays grabbed then.

@@ -12,9 +12,9 @@
 #include <deque>
 #include <thread>
 
-#include "capture/hook/CapMSG.h"
 #include "platform/X11ErrorTrap.h"
 #include "platform/X11Platform.h"
+#include "platform/hook/CapMSG.h"
 
 namespace platform {
 namespace {

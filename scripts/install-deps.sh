@@ -11,7 +11,7 @@ packages=(
   curl
   # test: private display, window manager, tray host, input and clipboard tools,
   # windows to capture, a local web server for the upload tests
-  xvfb xauth openbox trayer xdotool xclip x11-apps x11-utils xterm zenity python3
+  xvfb xauth openbox trayer xdotool xclip x11-apps x11-utils xterm zenity python3 imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,12 +6,13 @@
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/SiteAddress.h"
 #include "platform/Platform.h"
+#include "settings/SiteAddress.h"
 
-wxBEGIN_EVENT_TABLE(TavCaptureAboutDlg, wxDialog) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(TavCaptureAboutDlg, wxDialog)
+wxEND_EVENT_TABLE()
 
-    TavCaptureAboutDlg::TavCaptureAboutDlg(wxWindow* parent) {
+TavCaptureAboutDlg::TavCaptureAboutDlg(wxWindow* parent) {
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     if (!wxXmlResource::Get()->LoadDialog(this, parent, "ID_TAVCAPTUREABOUTDLG")) {
         wxLogError("Missing wxXmlResource::Get()->Load() in OnInit()?");

@@ -15,16 +15,16 @@
 #include <wx/valtext.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/AppIcons.h"
-#include "app/CaptureSettings.h"
-#include "app/UpdateCheck.h"
 #include "capture/CaptureController.h"
 #include "platform/Platform.h"
+#include "settings/CaptureSettings.h"
+#include "ui/AppIcons.h"
 #include "ui/LenientNumber.h"
 #include "ui/TavCaptureAboutDlg.h"
 #include "ui/TavCaptureSettingsDlg.h"
 #include "ui/TavCaptureTaskBarIcon.h"
 #include "ui/TavTransparentButton.h"
+#include "ui/UpdateCheck.h"
 
 wxDEFINE_EVENT(EVT_TAV_HOTKEY, wxKeyEvent);
 
@@ -51,97 +51,49 @@ wxString Decimal(int value) {
 }
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog) EVT_CLOSE(TavCaptureDlg::OnClose) EVT_ICONIZE(
-    TavCaptureDlg::
-        OnIconize) EVT_IDLE(TavCaptureDlg::OnIdle) EVT_BUTTON(XRCID("ID_BITMAPBUTTON_ABOUT"),
-                                                              TavCaptureDlg::OnAbout)
-    EVT_BUTTON(XRCID("ID_BITMAPBUTTON_OPTIONS"), TavCaptureDlg::OnOptions) EVT_BUTTON(
-        XRCID("ID_BITMAPBUTTON_HELP"),
-        TavCaptureDlg::OnHelp) EVT_BUTTON(XRCID("ID_BITMAPBUTTON_SUPPORT"),
-                                          TavCaptureDlg::
-                                              OnSupport) EVT_BUTTON(XRCID("ID_BITMAPBUTTON_WINDOW"),
-                                                                    TavCaptureDlg::OnModeWindow)
-        EVT_BUTTON(XRCID("ID_BITMAPBUTTON_REGION"), TavCaptureDlg::OnModeRegion) EVT_BUTTON(
-            XRCID("ID_BITMAPBUTTON_SCROLLING"),
-            TavCaptureDlg::OnModeScrolling) EVT_BUTTON(XRCID("ID_BITMAPBUTTON_FULLSCREEN"),
-                                                       TavCaptureDlg::OnModeFullScreen)
-            EVT_BUTTON(XRCID("ID_BITMAPBUTTON_CAPTURE"), TavCaptureDlg::OnCapture) EVT_BUTTON(
-                XRCID("ID_BITMAPBUTTON_MORE_SETTINGS"),
-                TavCaptureDlg::OnMoreSettings) EVT_CHECKBOX(XRCID("ID_CHECKBOX_REGION_FIXED_START"),
-                                                            TavCaptureDlg::OnFixedStart)
-                EVT_CHECKBOX(XRCID("ID_CHECKBOX_REGION_FIXED_REGION"),
-                             TavCaptureDlg::
-                                 OnFixedRegion) EVT_TEXT(XRCID("ID_TEXTCTRL_REGION_FIXED_START_X"),
-                                                         TavCaptureDlg::OnDeferredChange)
-                    EVT_TEXT(XRCID("ID_TEXTCTRL_REGION_FIXED_START_Y"),
-                             TavCaptureDlg::
-                                 OnDeferredChange) EVT_TEXT(XRCID("ID_TEXTCTRL_REGION_FIXED_WIDTH"),
-                                                            TavCaptureDlg::OnDeferredChange)
-                        EVT_TEXT(XRCID("ID_TEXTCTRL_REGION_FIXED_HEIGHT"),
-                                 TavCaptureDlg::
-                                     OnDeferredChange) EVT_BUTTON(XRCID("ID_BUTTON_PICK_REGION"),
-                                                                  TavCaptureDlg::OnPickRegion)
-                            EVT_CHOICE(
-                                XRCID("ID_CHOICE_SAMPLE_WINDOW"),
-                                TavCaptureDlg::
-                                    OnDeferredChange) EVT_CHOICE(XRCID("ID_CHOICE_SAMPLE_SCALE"),
-                                                                 TavCaptureDlg::OnDeferredChange)
-                                EVT_CHECKBOX(
-                                    XRCID("ID_CHECKBOX_SCROLL_FROM_TOP"),
-                                    TavCaptureDlg::
-                                        OnDeferredChange) EVT_TEXT(XRCID("ID_TEXTCTRL_PAGE_"
-                                                                         "INTERVAL"),
-                                                                   TavCaptureDlg::OnDeferredChange)
-                                    EVT_CHECKBOX(
-                                        XRCID("ID_CHECKBOX_CURSOR"),
-                                        TavCaptureDlg::
-                                            OnCursor) EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_"
-                                                                         "CLIPBOARD"),
-                                                                   TavCaptureDlg::OnDeferredChange)
-                                        EVT_CHECKBOX(
-                                            XRCID("ID_CHECKBOX_TARGET_FILE"),
-                                            TavCaptureDlg::
-                                                OnDeferredChange) EVT_CHECKBOX(XRCID("ID_CHECKBOX_"
-                                                                                     "TARGET_"
-                                                                                     "PROGRAM"),
-                                                                               TavCaptureDlg::
-                                                                                   OnDeferredChange)
-                                            EVT_FILEPICKER_CHANGED(
-                                                XRCID("ID_FILEPICKERCTRL_TARGET_PROGRAM"),
-                                                TavCaptureDlg::OnTargetProgramPath)
-                                                EVT_CHECKBOX(
-                                                    XRCID("ID_CHECKBOX_EFFECT_STROKE"),
-                                                    TavCaptureDlg::
-                                                        OnStroke) EVT_CHOICE(XRCID("ID_CHOICE_"
-                                                                                   "EFFECT_STROKE_"
-                                                                                   "WIDTH"),
-                                                                             TavCaptureDlg::
-                                                                                 OnStrokeWidth)
-                                                    EVT_COLOURPICKER_CHANGED(
-                                                        XRCID("ID_COLOURPICKERCTRL_EFFECT_STROKE"),
-                                                        TavCaptureDlg::OnStrokeColour)
-                                                        EVT_CHECKBOX(
-                                                            XRCID("ID_CHECKBOX_EFFECT_EXTRAPIXELS"),
-                                                            TavCaptureDlg::OnExtraPixels)
-                                                            EVT_CHOICE(
-                                                                XRCID(
-                                                                    "ID_CHOICE_EFFECT_EXTRAPIXELS"),
-                                                                TavCaptureDlg::OnExtraPixelsWidth)
-                                                                EVT_COLOURPICKER_CHANGED(
-                                                                    XRCID("ID_COLOURPICKERCTRL_"
-                                                                          "BACKGROUND"),
-                                                                    TavCaptureDlg::
-                                                                        OnBackgroundColour)
-                                                                    wx__DECLARE_EVT1(
-                                                                        EVT_TAV_HOTKEY,
-                                                                        CaptureHotKeyId,
-                                                                        wxKeyEventHandler(
-                                                                            TavCaptureDlg::
-                                                                                OnHotKey))
-                                                                        wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog)
+    EVT_CLOSE(TavCaptureDlg::OnClose)
+    EVT_ICONIZE(TavCaptureDlg::OnIconize)
+    EVT_IDLE(TavCaptureDlg::OnIdle)
+    EVT_BUTTON(XRCID("ID_BITMAPBUTTON_ABOUT"), TavCaptureDlg::OnAbout)
+    EVT_BUTTON(XRCID("ID_BITMAPBUTTON_OPTIONS"), TavCaptureDlg::OnOptions)
+    EVT_BUTTON(XRCID("ID_BITMAPBUTTON_HELP"), TavCaptureDlg::OnHelp)
+    EVT_BUTTON(XRCID("ID_BITMAPBUTTON_SUPPORT"), TavCaptureDlg::OnSupport)
+    EVT_BUTTON(XRCID("ID_BITMAPBUTTON_WINDOW"), TavCaptureDlg::OnModeWindow)
+    EVT_BUTTON(XRCID("ID_BITMAPBUTTON_REGION"), TavCaptureDlg::OnModeRegion)
+    EVT_BUTTON(XRCID("ID_BITMAPBUTTON_SCROLLING"), TavCaptureDlg::OnModeScrolling)
+    EVT_BUTTON(XRCID("ID_BITMAPBUTTON_FULLSCREEN"), TavCaptureDlg::OnModeFullScreen)
+    EVT_BUTTON(XRCID("ID_BITMAPBUTTON_CAPTURE"), TavCaptureDlg::OnCapture)
+    EVT_BUTTON(XRCID("ID_BITMAPBUTTON_MORE_SETTINGS"), TavCaptureDlg::OnMoreSettings)
+    EVT_CHECKBOX(XRCID("ID_CHECKBOX_REGION_FIXED_START"), TavCaptureDlg::OnFixedStart)
+    EVT_CHECKBOX(XRCID("ID_CHECKBOX_REGION_FIXED_REGION"), TavCaptureDlg::OnFixedRegion)
+    EVT_TEXT(XRCID("ID_TEXTCTRL_REGION_FIXED_START_X"), TavCaptureDlg::OnDeferredChange)
+    EVT_TEXT(XRCID("ID_TEXTCTRL_REGION_FIXED_START_Y"), TavCaptureDlg::OnDeferredChange)
+    EVT_TEXT(XRCID("ID_TEXTCTRL_REGION_FIXED_WIDTH"), TavCaptureDlg::OnDeferredChange)
+    EVT_TEXT(XRCID("ID_TEXTCTRL_REGION_FIXED_HEIGHT"), TavCaptureDlg::OnDeferredChange)
+    EVT_BUTTON(XRCID("ID_BUTTON_PICK_REGION"), TavCaptureDlg::OnPickRegion)
+    EVT_CHOICE(XRCID("ID_CHOICE_SAMPLE_WINDOW"), TavCaptureDlg::OnDeferredChange)
+    EVT_CHOICE(XRCID("ID_CHOICE_SAMPLE_SCALE"), TavCaptureDlg::OnDeferredChange)
+    EVT_CHECKBOX(XRCID("ID_CHECKBOX_SCROLL_FROM_TOP"), TavCaptureDlg::OnDeferredChange)
+    EVT_TEXT(XRCID("ID_TEXTCTRL_PAGE_INTERVAL"), TavCaptureDlg::OnDeferredChange)
+    EVT_CHECKBOX(XRCID("ID_CHECKBOX_CURSOR"), TavCaptureDlg::OnCursor)
+    EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_CLIPBOARD"), TavCaptureDlg::OnDeferredChange)
+    EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_FILE"), TavCaptureDlg::OnDeferredChange)
+    EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_PROGRAM"), TavCaptureDlg::OnDeferredChange)
+    EVT_FILEPICKER_CHANGED(XRCID("ID_FILEPICKERCTRL_TARGET_PROGRAM"),
+                           TavCaptureDlg::OnTargetProgramPath)
+    EVT_CHECKBOX(XRCID("ID_CHECKBOX_EFFECT_STROKE"), TavCaptureDlg::OnStroke)
+    EVT_CHOICE(XRCID("ID_CHOICE_EFFECT_STROKE_WIDTH"), TavCaptureDlg::OnStrokeWidth)
+    EVT_COLOURPICKER_CHANGED(XRCID("ID_COLOURPICKERCTRL_EFFECT_STROKE"),
+                             TavCaptureDlg::OnStrokeColour)
+    EVT_CHECKBOX(XRCID("ID_CHECKBOX_EFFECT_EXTRAPIXELS"), TavCaptureDlg::OnExtraPixels)
+    EVT_CHOICE(XRCID("ID_CHOICE_EFFECT_EXTRAPIXELS"), TavCaptureDlg::OnExtraPixelsWidth)
+    EVT_COLOURPICKER_CHANGED(XRCID("ID_COLOURPICKERCTRL_BACKGROUND"),
+                             TavCaptureDlg::OnBackgroundColour)
+    wx__DECLARE_EVT1(EVT_TAV_HOTKEY, CaptureHotKeyId, wxKeyEventHandler(TavCaptureDlg::OnHotKey))
+wxEND_EVENT_TABLE()
 
-                                                                            TavCaptureDlg::
-                                                                                TavCaptureDlg() {
+TavCaptureDlg::TavCaptureDlg() {
     TavTransparentButtonXmlHandler::Register();
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     if (!wxXmlResource::Get()->LoadDialog(this, nullptr, "ID_TAVCAPTUREDLG")) {
@@ -164,7 +116,7 @@ wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog) EVT_CLOSE(TavCaptureDlg::OnClose) E
     Button("ID_BITMAPBUTTON_SCROLLING")->SetLabel("Scrolling");
     Button("ID_BITMAPBUTTON_FULLSCREEN")->SetLabel("FullScreen");
     CaptureSettings& settings = Settings();
-    if (settings.mode >= Window && settings.mode <= FullScreen)
+    if (settings.mode >= CaptureMode::Window && settings.mode <= CaptureMode::FullScreen)
         SelectMode(modeButtonNames[settings.mode]);
 
     const std::pair<const char*, const char*> utilities[] = {
@@ -189,7 +141,7 @@ wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog) EVT_CLOSE(TavCaptureDlg::OnClose) E
     RegisterCaptureHotKey();
     if (trayIcon) trayIcon->ShowTrayIcon();
 
-    CaptureController::Get().mainDialog = this;
+    current = this;
     pickRegionPending = capturePending = wasShown = iconizedForCapture = false;
 
     if (Settings().autoUpdate) StartAutomaticUpdateCheck();
@@ -197,7 +149,7 @@ wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog) EVT_CLOSE(TavCaptureDlg::OnClose) E
 
 TavCaptureDlg::~TavCaptureDlg() {
     if (!loaded) return;
-    CaptureController::Get().mainDialog = nullptr;
+    current = nullptr;
     UnregisterCaptureHotKey();
 }
 
@@ -238,9 +190,9 @@ void TavCaptureDlg::SetControlsFromSettings() {
         ->SetValue(Decimal(settings.scrollInterval));
     XRCCTRL(*this, "ID_CHECKBOX_CURSOR", wxCheckBox)->SetValue(settings.includeCursor);
 
-    NormalizeTargets(settings.targetType & File,
-                     (settings.targetType & Clipboard) || settings.targetType == 0,
-                     settings.targetType & Program);
+    NormalizeTargets(settings.targetType & CaptureTarget::File,
+                     (settings.targetType & CaptureTarget::Clipboard) || settings.targetType == 0,
+                     settings.targetType & CaptureTarget::Program);
     XRCCTRL(*this, "ID_FILEPICKERCTRL_TARGET_PROGRAM", wxFilePickerCtrl)
         ->SetPath(settings.targetProgram);
 
@@ -263,12 +215,14 @@ TavTransparentButton* TavCaptureDlg::Button(const char* name) const {
     return Find<TavTransparentButton>(this, name);
 }
 
+std::atomic<TavCaptureDlg*> TavCaptureDlg::current{nullptr};
+
 int TavCaptureDlg::CaptureButtonId() {
     return XRCID("ID_BITMAPBUTTON_CAPTURE");
 }
 
 int TavCaptureDlg::ModeButtonId(int mode) {
-    if (mode < Window || mode > FullScreen) return 0;
+    if (mode < CaptureMode::Window || mode > CaptureMode::FullScreen) return 0;
     return XRCID(modeButtonNames[mode]);
 }
 
@@ -285,7 +239,8 @@ void TavCaptureDlg::SelectMode(const wxString& buttonName) {
     selected->SetHighlighted(true);
     int mode = Settings().mode;
     auto* book = XRCCTRL(*this, "ID_CHOICEBOOK_PROFILES", wxChoicebook);
-    if (mode >= Window && mode <= FullScreen && static_cast<size_t>(mode) < book->GetPageCount())
+    if (mode >= CaptureMode::Window && mode <= CaptureMode::FullScreen &&
+        static_cast<size_t>(mode) < book->GetPageCount())
         book->ChangeSelection(mode);
 }
 
@@ -334,9 +289,9 @@ void TavCaptureDlg::TransferControlsToSettings() {
     auto fileChecked = [fileBox] { return fileBox->Get3StateValue() == wxCHK_CHECKED; };
     NormalizeTargets(fileChecked(), checked("ID_CHECKBOX_TARGET_CLIPBOARD"),
                      checked("ID_CHECKBOX_TARGET_PROGRAM"));
-    settings.SetTarget(Clipboard, checked("ID_CHECKBOX_TARGET_CLIPBOARD"));
-    settings.SetTarget(File, fileChecked());
-    settings.SetTarget(Program, checked("ID_CHECKBOX_TARGET_PROGRAM"));
+    settings.SetTarget(CaptureTarget::Clipboard, checked("ID_CHECKBOX_TARGET_CLIPBOARD"));
+    settings.SetTarget(CaptureTarget::File, fileChecked());
+    settings.SetTarget(CaptureTarget::Program, checked("ID_CHECKBOX_TARGET_PROGRAM"));
 }
 
 void TavCaptureDlg::EnableStrokeControls(bool on) {
@@ -414,22 +369,22 @@ void TavCaptureDlg::OnSupport(wxCommandEvent&) {
 }
 
 void TavCaptureDlg::OnModeWindow(wxCommandEvent&) {
-    Settings().mode = Window;
+    Settings().mode = CaptureMode::Window;
     SelectMode("ID_BITMAPBUTTON_WINDOW");
 }
 
 void TavCaptureDlg::OnModeRegion(wxCommandEvent&) {
-    Settings().mode = Region;
+    Settings().mode = CaptureMode::Region;
     SelectMode("ID_BITMAPBUTTON_REGION");
 }
 
 void TavCaptureDlg::OnModeScrolling(wxCommandEvent&) {
-    Settings().mode = Scrolling;
+    Settings().mode = CaptureMode::Scrolling;
     SelectMode("ID_BITMAPBUTTON_SCROLLING");
 }
 
 void TavCaptureDlg::OnModeFullScreen(wxCommandEvent&) {
-    Settings().mode = FullScreen;
+    Settings().mode = CaptureMode::FullScreen;
     SelectMode("ID_BITMAPBUTTON_FULLSCREEN");
 }
 

@@ -6,6 +6,8 @@
 #include <wx/dialog.h>
 #include <wx/event.h>
 
+#include <atomic>
+
 class TavTransparentButton;
 class wxColourPickerEvent;
 class wxFileDirPickerEvent;
@@ -28,6 +30,10 @@ public:
 
     // False when the layout could not be loaded.
     bool IsOk() const { return loaded; }
+
+    // The main dialog while it exists; read by the tray icon, the second start and
+    // the update check's thread.
+    static std::atomic<TavCaptureDlg*> current;
 
     // Button ids. The tray menu's capture and mode items carry the same XRC names,
     // so their ids are these.

@@ -1,8 +1,9 @@
 // The main dialog's global hot key: registration and its refusal message.
 #include <wx/msgdlg.h>
 
-#include "app/CaptureSettings.h"
+#include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "settings/CaptureSettings.h"
 #include "ui/TavCaptureDlg.h"
 
 bool TavCaptureDlg::RegisterCaptureHotKey() {
@@ -16,7 +17,7 @@ bool TavCaptureDlg::RegisterCaptureHotKey() {
             wxQueueEvent(this, press);
         });
     if (!registered) {
-        wxMessageBox(
+        platform::ShowMessage(
             "Failed to register system hotkey, please goto Settings -> System to change it.",
             "Message", wxOK | wxICON_ERROR);
     }

@@ -5,10 +5,10 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
 #include "overlay/TavFullScreenDlg.h"
 #include "platform/Platform.h"
+#include "settings/CaptureSettings.h"
 #include "ui/TavCaptureDlg.h"
 #include "ui/TavCaptureTaskBarIcon.h"
 
@@ -52,7 +52,9 @@ void TavCaptureDlg::OnIdle(wxIdleEvent& event) {
             WaitUntilOffScreen(offScreenTimeoutMs);
         }
         wxMilliSleep(settleMs);
-        CaptureController::Get().Capture(this, iconizedForCapture, wasShown);
+        CaptureController::Get().Capture([this, restore = iconizedForCapture, show = wasShown] {
+            ReturnFromCapture(restore, show);
+        });
     } else if (pickRegionPending) {
         pickRegionPending = false;
         if (WaitUntilOffScreen(offScreenTimeoutMs)) wxMilliSleep(settleMs);
@@ -75,7 +77,7 @@ void TavCaptureDlg::PickRegion() {
     const bool fixedRegion = settings.regionFixedRegion;
     // The overlay behaves as for a free region.
     settings.regionFixedStartPoint = settings.regionFixedRegion = false;
-    settings.mode = Region;
+    settings.mode = CaptureMode::Region;
     CaptureController& controller = CaptureController::Get();
     controller.busy = true;
     {
@@ -107,7 +109,8 @@ void TavCaptureDlg::PickRegion() {
         }
     }
     controller.busy = false;
-    settings.mode = mode >= Window && mode <= FullScreen ? mode : Window;
+    settings.mode =
+        mode >= CaptureMode::Window && mode <= CaptureMode::FullScreen ? mode : CaptureMode::Window;
     settings.regionFixedStartPoint = fixedStart;
     settings.regionFixedRegion = fixedRegion;
 }

@@ -11,11 +11,11 @@
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/AppIcons.h"
-#include "app/CaptureSettings.h"
-#include "app/UpdateCheck.h"
 #include "output/AutomaticFileName.h"
 #include "output/FileNaming.h"
+#include "settings/CaptureSettings.h"
+#include "ui/AppIcons.h"
+#include "ui/UpdateCheck.h"
 
 namespace {
 template <typename T>
@@ -30,13 +30,13 @@ const char* const kNamingControls[] = {"ID_BUTTON_FILENAME_OPTIONS",
 
 wxBEGIN_EVENT_TABLE(TavCaptureSettingsDlg, wxPropertySheetDialog)
     EVT_RADIOBUTTON(XRCID("ID_RADIOBUTTON_FILENAME_ASKFOR"), TavCaptureSettingsDlg::OnAskFor)
-        EVT_RADIOBUTTON(XRCID("ID_RADIOBUTTON_FILENAME_AUTO"), TavCaptureSettingsDlg::OnAuto)
-            EVT_BUTTON(XRCID("ID_BUTTON_FILENAME_OPTIONS"),
-                       TavCaptureSettingsDlg::OnFileNameOptions)
-                EVT_BUTTON(XRCID("ID_BUTTON_CHECK_UPDATE"), TavCaptureSettingsDlg::OnCheckUpdate)
-                    EVT_BUTTON(wxID_OK, TavCaptureSettingsDlg::OnOK) wxEND_EVENT_TABLE()
+    EVT_RADIOBUTTON(XRCID("ID_RADIOBUTTON_FILENAME_AUTO"), TavCaptureSettingsDlg::OnAuto)
+    EVT_BUTTON(XRCID("ID_BUTTON_FILENAME_OPTIONS"), TavCaptureSettingsDlg::OnFileNameOptions)
+    EVT_BUTTON(XRCID("ID_BUTTON_CHECK_UPDATE"), TavCaptureSettingsDlg::OnCheckUpdate)
+    EVT_BUTTON(wxID_OK, TavCaptureSettingsDlg::OnOK)
+wxEND_EVENT_TABLE()
 
-                        TavCaptureSettingsDlg::TavCaptureSettingsDlg(wxWindow* parent) {
+TavCaptureSettingsDlg::TavCaptureSettingsDlg(wxWindow* parent) {
     SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY | wxWS_EX_BLOCK_EVENTS);
     SetSheetStyle(wxPROPSHEET_DEFAULT);
     if (!wxXmlResource::Get()->LoadObject(this, parent, "ID_TAVCAPTURESETTINGSDLG",
@@ -57,20 +57,20 @@ void TavCaptureSettingsDlg::FillFromSettings() {
         if (item != wxNOT_FOUND) key->SetSelection(item);
     }
     if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_SHORTCUT_ALT"))
-        box->SetValue(settings.hotKeyModifier & Alt);
+        box->SetValue(settings.hotKeyModifier & HotKeyModifier::Alt);
     if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_SHORTCUT_SHIFT"))
-        box->SetValue(settings.hotKeyModifier & Shift);
+        box->SetValue(settings.hotKeyModifier & HotKeyModifier::Shift);
     if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_SHORTCUT_CTRL"))
-        box->SetValue(settings.hotKeyModifier & Ctrl);
+        box->SetValue(settings.hotKeyModifier & HotKeyModifier::Ctrl);
     if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_AUTO_RUN")) box->SetValue(settings.autoRun);
     if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_AUTOUPDATE"))
         box->SetValue(settings.autoUpdate);
     if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
         box->SetValue(settings.closeToTray);
 
-    const bool automatic = settings.captureNameMethod == Auto;
+    const bool automatic = settings.captureNameMethod == CaptureNameMethod::Auto;
     if (auto* askFor = Find<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
-        askFor->SetValue(settings.captureNameMethod == AskFor);
+        askFor->SetValue(settings.captureNameMethod == CaptureNameMethod::AskFor);
     if (auto* autoName = Find<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_AUTO"))
         autoName->SetValue(automatic);
     EnableNamingControls(automatic);
@@ -129,9 +129,9 @@ void TavCaptureSettingsDlg::OnOK(wxCommandEvent& event) {
     const struct {
         const char* box;
         int bit;
-    } modifiers[] = {{"ID_CHECKBOX_SHORTCUT_CTRL", Ctrl},
-                     {"ID_CHECKBOX_SHORTCUT_SHIFT", Shift},
-                     {"ID_CHECKBOX_SHORTCUT_ALT", Alt}};
+    } modifiers[] = {{"ID_CHECKBOX_SHORTCUT_CTRL", HotKeyModifier::Ctrl},
+                     {"ID_CHECKBOX_SHORTCUT_SHIFT", HotKeyModifier::Shift},
+                     {"ID_CHECKBOX_SHORTCUT_ALT", HotKeyModifier::Alt}};
     for (const auto& modifier : modifiers) {
         auto* box = Find<wxCheckBox>(this, modifier.box);
         if (!box) continue;
@@ -149,7 +149,8 @@ void TavCaptureSettingsDlg::OnOK(wxCommandEvent& event) {
     if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
         settings.closeToTray = box->GetValue();
     if (auto* askFor = Find<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
-        settings.captureNameMethod = askFor->GetValue() ? AskFor : Auto;
+        settings.captureNameMethod =
+            askFor->GetValue() ? CaptureNameMethod::AskFor : CaptureNameMethod::Auto;
     if (auto* folder = Find<wxDirPickerCtrl>(this, "ID_DIRPICKERCTRL_TARGET_FOLDER")) {
         // An emptied field would otherwise make the file-system root the capture
         // folder; it keeps the current folder instead.
@@ -157,7 +158,9 @@ void TavCaptureSettingsDlg::OnOK(wxCommandEvent& event) {
     }
     if (auto* book = Find<wxChoicebook>(this, "ID_CHOICEBOOK_FILETYPE")) {
         const int page = book->GetSelection();
-        settings.captureFileType = page >= Png && page <= Xpm ? page : Png;
+        settings.captureFileType = page >= CaptureFileType::Png && page <= CaptureFileType::Xpm
+                                       ? page
+                                       : CaptureFileType::Png;
     }
     if (auto* png = Find<wxChoice>(this, "ID_CHOICE_FILE_PNG_COLORS"))
         settings.pngColorMode = png->GetSelection();

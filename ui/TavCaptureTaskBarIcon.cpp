@@ -6,8 +6,8 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
+#include "settings/CaptureSettings.h"
 #include "ui/TavCaptureDlg.h"
 
 TavCaptureTaskBarIcon* trayIcon = nullptr;
@@ -17,36 +17,30 @@ namespace {
 const struct {
     const char* name;
     int mode;
-} kModeItems[] = {{"ID_BITMAPBUTTON_WINDOW", Window},
-                  {"ID_BITMAPBUTTON_REGION", Region},
-                  {"ID_BITMAPBUTTON_SCROLLING", Scrolling},
-                  {"ID_BITMAPBUTTON_FULLSCREEN", FullScreen}};
+} kModeItems[] = {{"ID_BITMAPBUTTON_WINDOW", CaptureMode::Window},
+                  {"ID_BITMAPBUTTON_REGION", CaptureMode::Region},
+                  {"ID_BITMAPBUTTON_SCROLLING", CaptureMode::Scrolling},
+                  {"ID_BITMAPBUTTON_FULLSCREEN", CaptureMode::FullScreen}};
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(TavCaptureTaskBarIcon, wxTaskBarIcon)
     EVT_MENU(XRCID("ID_BITMAPBUTTON_CAPTURE"), TavCaptureTaskBarIcon::OnForward)
-        EVT_MENU(XRCID("ID_BITMAPBUTTON_WINDOW"), TavCaptureTaskBarIcon::OnForward)
-            EVT_MENU(XRCID("ID_BITMAPBUTTON_REGION"), TavCaptureTaskBarIcon::OnForward)
-                EVT_MENU(XRCID("ID_BITMAPBUTTON_SCROLLING"), TavCaptureTaskBarIcon::OnForward)
-                    EVT_MENU(XRCID("ID_BITMAPBUTTON_FULLSCREEN"), TavCaptureTaskBarIcon::OnForward)
-                        EVT_UPDATE_UI(XRCID("ID_BITMAPBUTTON_WINDOW"),
-                                      TavCaptureTaskBarIcon::OnUpdateMode)
-                            EVT_UPDATE_UI(XRCID("ID_BITMAPBUTTON_REGION"),
-                                          TavCaptureTaskBarIcon::OnUpdateMode)
-                                EVT_UPDATE_UI(XRCID("ID_BITMAPBUTTON_SCROLLING"),
-                                              TavCaptureTaskBarIcon::OnUpdateMode)
-                                    EVT_UPDATE_UI(XRCID("ID_BITMAPBUTTON_FULLSCREEN"),
-                                                  TavCaptureTaskBarIcon::OnUpdateMode)
-                                        EVT_MENU(XRCID("ID_MENUITEM_EXIT"),
-                                                 TavCaptureTaskBarIcon::OnExit)
-                                            EVT_MENU(XRCID("ID_MENUITEM_OPEN_MAIN"),
-                                                     TavCaptureTaskBarIcon::OnOpen)
-    // GTK reports a left click as "activate", which arrives as a button-down event;
-    // other toolkits send the release.
-    EVT_TASKBAR_LEFT_DOWN(TavCaptureTaskBarIcon::OnClick)
-        EVT_TASKBAR_LEFT_UP(TavCaptureTaskBarIcon::OnClick) wxEND_EVENT_TABLE()
+    EVT_MENU(XRCID("ID_BITMAPBUTTON_WINDOW"), TavCaptureTaskBarIcon::OnForward)
+    EVT_MENU(XRCID("ID_BITMAPBUTTON_REGION"), TavCaptureTaskBarIcon::OnForward)
+    EVT_MENU(XRCID("ID_BITMAPBUTTON_SCROLLING"), TavCaptureTaskBarIcon::OnForward)
+    EVT_MENU(XRCID("ID_BITMAPBUTTON_FULLSCREEN"), TavCaptureTaskBarIcon::OnForward)
+    EVT_UPDATE_UI(XRCID("ID_BITMAPBUTTON_WINDOW"), TavCaptureTaskBarIcon::OnUpdateMode)
+    EVT_UPDATE_UI(XRCID("ID_BITMAPBUTTON_REGION"), TavCaptureTaskBarIcon::OnUpdateMode)
+    EVT_UPDATE_UI(XRCID("ID_BITMAPBUTTON_SCROLLING"), TavCaptureTaskBarIcon::OnUpdateMode)
+    EVT_UPDATE_UI(XRCID("ID_BITMAPBUTTON_FULLSCREEN"), TavCaptureTaskBarIcon::OnUpdateMode)
+    EVT_MENU(XRCID("ID_MENUITEM_EXIT"), TavCaptureTaskBarIcon::OnExit)
+    EVT_MENU(XRCID("ID_MENUITEM_OPEN_MAIN"), TavCaptureTaskBarIcon::OnOpen)
+    // GTK reports a left click as "activate", which arrives as a button-down event; // other
+    // toolkits send the release. EVT_TASKBAR_LEFT_DOWN(TavCaptureTaskBarIcon::OnClick)
+    EVT_TASKBAR_LEFT_UP(TavCaptureTaskBarIcon::OnClick)
+wxEND_EVENT_TABLE()
 
-            TavCaptureTaskBarIcon::TavCaptureTaskBarIcon() = default;
+TavCaptureTaskBarIcon::TavCaptureTaskBarIcon() = default;
 
 TavCaptureTaskBarIcon::~TavCaptureTaskBarIcon() {
     if (menuHost) {
@@ -86,7 +80,7 @@ bool TavCaptureTaskBarIcon::PopupMenu(wxMenu* menu) {
 }
 
 void TavCaptureTaskBarIcon::OnForward(wxCommandEvent& event) {
-    TavCaptureDlg* dialog = CaptureController::Get().mainDialog;
+    TavCaptureDlg* dialog = TavCaptureDlg::current;
     if (!dialog) return;
     // Lets the menu close and the screen under it repaint before a capture.
     wxMilliSleep(500);
@@ -107,7 +101,7 @@ void TavCaptureTaskBarIcon::OnClick(wxTaskBarIconEvent&) {
 }
 
 void TavCaptureTaskBarIcon::OpenMainDialog() {
-    TavCaptureDlg* dialog = CaptureController::Get().mainDialog;
+    TavCaptureDlg* dialog = TavCaptureDlg::current;
     if (!dialog) return;
     if (dialog->IsShown() && !dialog->IsIconized()) return;
     dialog->BringToFront();
@@ -115,5 +109,5 @@ void TavCaptureTaskBarIcon::OpenMainDialog() {
 
 void TavCaptureTaskBarIcon::OnExit(wxCommandEvent&) {
     // Consumed here: the menu's other handlers must not see it.
-    if (TavCaptureDlg* dialog = CaptureController::Get().mainDialog) dialog->EndProgram();
+    if (TavCaptureDlg* dialog = TavCaptureDlg::current) dialog->EndProgram();
 }

@@ -10,9 +10,10 @@
 wxIMPLEMENT_DYNAMIC_CLASS(TavTransparentButton, wxBitmapButton);
 
 wxBEGIN_EVENT_TABLE(TavTransparentButton, wxBitmapButton)
-    EVT_ERASE_BACKGROUND(TavTransparentButton::OnEraseBackground) wxEND_EVENT_TABLE()
+    EVT_ERASE_BACKGROUND(TavTransparentButton::OnEraseBackground)
+wxEND_EVENT_TABLE()
 
-        TavTransparentButton::TavTransparentButton() = default;
+TavTransparentButton::TavTransparentButton() = default;
 
 TavTransparentButton::TavTransparentButton(wxWindow* parent, wxWindowID id,
                                            const wxBitmapBundle& bitmap, const wxPoint& pos,

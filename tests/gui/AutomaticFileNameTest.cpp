@@ -5,11 +5,11 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "app/CaptureSettings.h"
 #include "gui/DialogDriver.h"
 #include "output/AutomaticFileName.h"
 #include "output/FileNaming.h"
-#include "output/UserMessage.h"
+#include "platform/MessageBox.h"
+#include "settings/CaptureSettings.h"
 #include "support/SettingsRestorer.h"
 
 using namespace testdialogs;
@@ -25,13 +25,14 @@ protected:
         settings.autoSubFolderName = "YM";
         settings.autoFileName = "Capture Y-M-D h.m.s";
         previousClock = SetNameClock([] { return wxDateTime(5, wxDateTime::Mar, 2009, 14, 7, 9); });
-        previousBox = SetOutputMessageBox([this](const wxString& text, const wxString&, long) {
-            messages.push_back(text);
-            return wxOK;
-        });
+        previousBox =
+            platform::SetMessageBox([this](const wxString& text, const wxString&, long, wxWindow*) {
+                messages.push_back(text);
+                return wxOK;
+            });
     }
     void TearDown() override {
-        SetOutputMessageBox(previousBox);
+        platform::SetMessageBox(previousBox);
         SetNameClock(previousClock);
     }
 
@@ -42,7 +43,7 @@ protected:
 
     testsupport::SettingsRestorer restoreSettings;
     NameClock previousClock;
-    MessageBoxFunction previousBox;
+    platform::MessageBoxFunction previousBox;
     std::vector<wxString> messages;
 };
 

@@ -14,9 +14,9 @@
 #include <functional>
 #include <thread>
 
-#include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
 #include "platform/X11Platform.h"
+#include "settings/CaptureSettings.h"
 #include "support/SettingsRestorer.h"
 
 namespace {
@@ -170,9 +170,9 @@ protected:
         wxRemoveFile(folder);
         ASSERT_TRUE(wxFileName::Mkdir(folder));
         CaptureSettings& s = Settings();
-        s.targetType = File;
-        s.captureNameMethod = Auto;
-        s.captureFileType = Png;
+        s.targetType = CaptureTarget::File;
+        s.captureNameMethod = CaptureNameMethod::Auto;
+        s.captureFileType = CaptureFileType::Png;
         s.createSubFolder = false;
         s.captureFolderName = folder + "/";
     }
@@ -384,7 +384,7 @@ TEST_F(CaptureEngineTest, FixedRegionPartlyOffTheScreenKeepsItsFullSize) {
     DeliverToFolder();
     const wxSize screen = X11().ScreenSize();
     CaptureSettings& s = Settings();
-    s.mode = Region;
+    s.mode = CaptureMode::Region;
     s.regionFixedStartPoint = s.regionFixedRegion = true;
     s.regionFixedStartX = screen.x - 100;
     s.regionFixedStartY = screen.y - 50;
@@ -393,7 +393,7 @@ TEST_F(CaptureEngineTest, FixedRegionPartlyOffTheScreenKeepsItsFullSize) {
     s.extraWidthApply = true;
     s.extraWidth = 2;
 
-    controller.Capture(nullptr, false, false);
+    controller.Capture();
     EXPECT_FALSE(controller.busy);
     wxArrayString files = Delivered();
     ASSERT_EQ(files.size(), 1u);
@@ -407,13 +407,13 @@ TEST_F(CaptureEngineTest, FixedRegionPartlyOffTheScreenKeepsItsFullSize) {
     // Nothing to cut: nothing delivered, nothing said.
     MessageCatcher catcher;
     s.regionFixedWidth = s.regionFixedHeight = 0;
-    controller.Capture(nullptr, false, false);
+    controller.Capture();
     EXPECT_TRUE(Delivered().empty());
     EXPECT_TRUE(catcher.messages.empty());
 
     // Too large to hold: a clear message, nothing delivered, no crash.
     s.regionFixedWidth = s.regionFixedHeight = 100000;
-    controller.Capture(nullptr, false, false);
+    controller.Capture();
     EXPECT_TRUE(Delivered().empty());
     ASSERT_EQ(catcher.messages.size(), 1u);
     EXPECT_NE(catcher.messages[0].Find("100004 x 100004"), wxNOT_FOUND) << catcher.messages[0];
@@ -423,29 +423,29 @@ TEST_F(CaptureEngineTest, FixedRegionPartlyOffTheScreenKeepsItsFullSize) {
 TEST_F(CaptureEngineTest, SecondCaptureWhileOneRunsDoesNothing) {
     DeliverToFolder();
     CaptureSettings& s = Settings();
-    s.mode = FullScreen;
+    s.mode = CaptureMode::FullScreen;
     s.extraWidthApply = s.strokeApply = true;  // never applied to the full screen
 
     // Requested while a capture is in its message box.
-    s.mode = Region;
+    s.mode = CaptureMode::Region;
     s.regionFixedStartPoint = s.regionFixedRegion = true;
     s.regionFixedWidth = s.regionFixedHeight = 100000;
     MessageCatcher catcher;
     SharedPicture during;
     catcher.whileShown = [&] {
         during = controller.screen;
-        Settings().mode = FullScreen;
-        controller.Capture(nullptr, false, false);
+        Settings().mode = CaptureMode::FullScreen;
+        controller.Capture();
         EXPECT_TRUE(controller.busy);
         EXPECT_EQ(controller.screen, during);  // no new grab
     };
-    controller.Capture(nullptr, false, false);
+    controller.Capture();
     ASSERT_EQ(catcher.messages.size(), 1u);
     EXPECT_TRUE(Delivered().empty());
     EXPECT_FALSE(controller.busy);
 
     // Once it is over, the same request runs: the screen as it is, without effects.
-    controller.Capture(nullptr, false, false);
+    controller.Capture();
     wxArrayString files = Delivered();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(wxImage(files[0]).GetSize(), X11().ScreenSize());

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
 #include "platform/Platform.h"
+#include "settings/CaptureSettings.h"
 #include "support/TestEnvironment.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "app/CaptureSettings.h"
 #include "gui/DialogDriver.h"
 #include "platform/Platform.h"
+#include "settings/CaptureSettings.h"
 #include "ui/TavCaptureDlg.h"
 #include "ui/TavTransparentButton.h"
 
@@ -106,14 +106,15 @@ struct ShownDialog {
 
 TEST(MainDialog, ModeButtonsHighlightAndTurnThePage) {
     LoadArchive();
-    Settings().mode = Window;
+    Settings().mode = CaptureMode::Window;
     ShownDialog shown;
     TavCaptureDlg& dialog = shown.dialog;
     ASSERT_TRUE(dialog.IsOk());
     auto* book = Control<wxChoicebook>(dialog, "ID_CHOICEBOOK_PROFILES");
     const char* names[] = {"ID_BITMAPBUTTON_WINDOW", "ID_BITMAPBUTTON_REGION",
                            "ID_BITMAPBUTTON_SCROLLING", "ID_BITMAPBUTTON_FULLSCREEN"};
-    for (int mode : {Region, FullScreen, Scrolling, Window}) {
+    for (int mode : {CaptureMode::Region, CaptureMode::FullScreen, CaptureMode::Scrolling,
+                     CaptureMode::Window}) {
         Click(Control<wxWindow>(dialog, names[mode]));
         EXPECT_TRUE(WaitFor([&] { return Settings().mode == mode; })) << mode;
         for (int other = 0; other < 4; ++other)
@@ -161,7 +162,7 @@ TEST(MainDialog, PanelTogglesBackToCompactSize) {
 // Typed intervals reach the settings at the next idle time; 0 and nothing store 200.
 TEST(MainDialog, PageIntervalTypedByTheUser) {
     LoadArchive();
-    Settings().mode = Scrolling;
+    Settings().mode = CaptureMode::Scrolling;
     ShownDialog shown;
     TavCaptureDlg& dialog = shown.dialog;
     dialog.ToggleSettingsPanel();
@@ -180,7 +181,7 @@ TEST(MainDialog, PageIntervalTypedByTheUser) {
 
 TEST(MainDialog, TargetsStayConsistent) {
     LoadArchive();
-    Settings().targetType = Clipboard | File;
+    Settings().targetType = CaptureTarget::Clipboard | CaptureTarget::File;
     ShownDialog shown;
     TavCaptureDlg& dialog = shown.dialog;
     dialog.ToggleSettingsPanel();
@@ -196,20 +197,20 @@ TEST(MainDialog, TargetsStayConsistent) {
     Tick(file, false);
     RunIdle(dialog);
     EXPECT_TRUE(clipboard->GetValue());
-    EXPECT_EQ(Settings().targetType, Clipboard);
+    EXPECT_EQ(Settings().targetType, CaptureTarget::Clipboard);
 
     // Program without file: the file box shows the third state, File is stored off.
     Tick(program, true);
     RunIdle(dialog);
     EXPECT_EQ(file->Get3StateValue(), wxCHK_UNDETERMINED);
-    EXPECT_EQ(Settings().targetType, Clipboard | Program);
+    EXPECT_EQ(Settings().targetType, CaptureTarget::Clipboard | CaptureTarget::Program);
     EXPECT_TRUE(picker->IsEnabled());
 }
 
 // The fixed flags enable their texts; the pick stays off while it cannot work.
 TEST(MainDialog, FixedRegionControls) {
     LoadArchive();
-    Settings().mode = Region;
+    Settings().mode = CaptureMode::Region;
     Settings().regionFixedStartPoint = false;
     Settings().regionFixedRegion = false;
     ShownDialog shown;
@@ -234,13 +235,13 @@ TEST(MainDialog, FixedRegionControls) {
 TEST(MainDialog, PanelControlsTakeRealInput) {
     LoadArchive();
     CaptureSettings& settings = Settings();
-    settings.mode = Window;
+    settings.mode = CaptureMode::Window;
     settings.includeCursor = false;
     settings.strokeApply = false;
     settings.strokeWidth = 1;
     settings.extraWidthApply = false;
     settings.extraWidth = 3;
-    settings.targetType = Clipboard | File;
+    settings.targetType = CaptureTarget::Clipboard | CaptureTarget::File;
     settings.scrollInterval = 300;
     settings.regionFixedStartPoint = false;
     settings.regionFixedStartX = 0;
@@ -254,7 +255,9 @@ TEST(MainDialog, PanelControlsTakeRealInput) {
     // the Scrolling page with the interval box.
     auto* book = Control<wxChoicebook>(dialog, "ID_CHOICEBOOK_PROFILES");
     ClickReally(Control<wxWindow>(dialog, "ID_BITMAPBUTTON_REGION"));
-    EXPECT_TRUE(WaitFor([&] { return settings.mode == Region && book->GetSelection() == Region; }));
+    EXPECT_TRUE(WaitFor([&] {
+        return settings.mode == CaptureMode::Region && book->GetSelection() == CaptureMode::Region;
+    }));
     auto* startX = Control<wxTextCtrl>(dialog, "ID_TEXTCTRL_REGION_FIXED_START_X");
     EXPECT_FALSE(startX->IsEnabled());
     ClickReally(Control<wxCheckBox>(dialog, "ID_CHECKBOX_REGION_FIXED_START"));
@@ -265,8 +268,10 @@ TEST(MainDialog, PanelControlsTakeRealInput) {
     EXPECT_TRUE(settings.regionFixedStartPoint);
     EXPECT_EQ(settings.regionFixedStartX, 40);
     ClickReally(Control<wxWindow>(dialog, "ID_BITMAPBUTTON_SCROLLING"));
-    EXPECT_TRUE(
-        WaitFor([&] { return settings.mode == Scrolling && book->GetSelection() == Scrolling; }));
+    EXPECT_TRUE(WaitFor([&] {
+        return settings.mode == CaptureMode::Scrolling &&
+               book->GetSelection() == CaptureMode::Scrolling;
+    }));
 
     // Written at once: the pointer, the stroke and the margin with their widths.
     ClickReally(Control<wxCheckBox>(dialog, "ID_CHECKBOX_CURSOR"));
@@ -308,14 +313,17 @@ TEST(MainDialog, PanelControlsTakeRealInput) {
     auto* program = Control<wxCheckBox>(dialog, "ID_CHECKBOX_TARGET_PROGRAM");
     auto* picker = Control<wxFilePickerCtrl>(dialog, "ID_FILEPICKERCTRL_TARGET_PROGRAM");
     ClickReally(clipboard);
-    EXPECT_TRUE(WaitFor([&] { return settings.targetType == File; })) << settings.targetType;
-    ClickReally(file);
-    EXPECT_TRUE(WaitFor([&] { return settings.targetType == Clipboard && clipboard->GetValue(); }))
+    EXPECT_TRUE(WaitFor([&] { return settings.targetType == CaptureTarget::File; }))
         << settings.targetType;
+    ClickReally(file);
+    EXPECT_TRUE(WaitFor([&] {
+        return settings.targetType == CaptureTarget::Clipboard && clipboard->GetValue();
+    })) << settings.targetType;
     EXPECT_EQ(file->Get3StateValue(), wxCHK_UNCHECKED);
     ClickReally(program);
-    EXPECT_TRUE(WaitFor([&] { return settings.targetType == (Clipboard | Program); }))
-        << settings.targetType;
+    EXPECT_TRUE(WaitFor([&] {
+        return settings.targetType == (CaptureTarget::Clipboard | CaptureTarget::Program);
+    })) << settings.targetType;
     EXPECT_EQ(file->Get3StateValue(), wxCHK_UNDETERMINED);
     EXPECT_TRUE(picker->IsEnabled());
 }

@@ -19,12 +19,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/CaptureSettings.h"
 #include "gui/DialogDriver.h"
 #include "output/FileNaming.h"
 #include "output/ImageFile.h"
 #include "output/OutputTargets.h"
-#include "output/UserMessage.h"
+#include "platform/MessageBox.h"
+#include "settings/CaptureSettings.h"
 #include "support/SettingsRestorer.h"
 
 namespace {
@@ -134,12 +134,12 @@ protected:
         s.captureFolderName = folder;
         s.autoFileName = "Capture Y-M-D h.m.s & 'x' | $y";
         s.createSubFolder = false;
-        s.captureNameMethod = Auto;
-        s.captureFileType = Png;
+        s.captureNameMethod = CaptureNameMethod::Auto;
+        s.captureFileType = CaptureFileType::Png;
         s.targetProgram = program;
         previousClock = SetNameClock([] { return wxDateTime(5, wxDateTime::Mar, 2009, 14, 7, 9); });
-        previousBox =
-            SetOutputMessageBox([this](const wxString& text, const wxString& caption, long) {
+        previousBox = platform::SetMessageBox(
+            [this](const wxString& text, const wxString& caption, long, wxWindow*) {
                 messages.push_back(caption + ": " + text);
                 return wxOK;
             });
@@ -151,7 +151,7 @@ protected:
     }
     void TearDown() override {
         SetNameClock(previousClock);
-        SetOutputMessageBox(previousBox);
+        platform::SetMessageBox(previousBox);
         SetSaveAsRunner(nullptr);
         wxFileName::Rmdir(scratch, wxPATH_RMDIR_RECURSIVE);
     }
@@ -168,7 +168,7 @@ protected:
 private:
     testsupport::SettingsRestorer restoreSettings;
     NameClock previousClock;
-    MessageBoxFunction previousBox;
+    platform::MessageBoxFunction previousBox;
 };
 
 TEST_F(OutputTargetsTest, TargetTypeZeroPutsThePictureOnTheClipboardOnly) {
@@ -186,7 +186,7 @@ TEST_F(OutputTargetsTest, TargetTypeZeroPutsThePictureOnTheClipboardOnly) {
 }
 
 TEST_F(OutputTargetsTest, UncreatedPictureDeliversNothing) {
-    Settings().targetType = Clipboard | File | Program;
+    Settings().targetType = CaptureTarget::Clipboard | CaptureTarget::File | CaptureTarget::Program;
     SendToTargets(wxImage());
     EXPECT_FALSE(ClipboardTargets().Contains("image/png"));
     EXPECT_TRUE(FilesIn(folder).empty());
@@ -194,7 +194,7 @@ TEST_F(OutputTargetsTest, UncreatedPictureDeliversNothing) {
 }
 
 TEST_F(OutputTargetsTest, ProgramAloneGetsTheSavedPathAsOneArgument) {
-    Settings().targetType = Program;
+    Settings().targetType = CaptureTarget::Program;
     const wxImage picture = KnownPicture(40, 30);
     SendToTargets(picture);
     const std::vector<wxString> files = FilesIn(folder);
@@ -207,8 +207,8 @@ TEST_F(OutputTargetsTest, ProgramAloneGetsTheSavedPathAsOneArgument) {
 }
 
 TEST_F(OutputTargetsTest, CapturesInTheSameSecondGetNumberedFiles) {
-    Settings().targetType = File | Program;
-    Settings().captureFileType = Jpg;
+    Settings().targetType = CaptureTarget::File | CaptureTarget::Program;
+    Settings().captureFileType = CaptureFileType::Jpg;
     for (int i = 0; i < 3; ++i) SendToTargets(KnownPicture(20 + i, 10));
     const wxString base = folder + "Capture 2009-03-05 14.07.09 & 'x' | $y";
     EXPECT_EQ(FilesIn(folder),
@@ -227,7 +227,7 @@ TEST_F(OutputTargetsTest, EmptyProgramOpensTheFileWithTheDesktopOpener) {
     wxString path;
     wxGetEnv("PATH", &path);
     wxSetEnv("PATH", scratch + "bin:" + path);
-    Settings().targetType = Clipboard | Program;
+    Settings().targetType = CaptureTarget::Clipboard | CaptureTarget::Program;
     Settings().targetProgram = "";
     SendToTargets(KnownPicture(8, 8));
     const std::vector<wxString> calls = ProgramCalls(1);
@@ -241,7 +241,7 @@ TEST_F(OutputTargetsTest, FailedSaveShowsTheMessageAndStartsNoProgram) {
     // A regular file where the folder should be: no one, not even root, writes there.
     wxFFile(scratch + "not a folder", "w").Write("x");
     Settings().captureFolderName = scratch + "not a folder/";
-    Settings().targetType = Clipboard | File | Program;
+    Settings().targetType = CaptureTarget::Clipboard | CaptureTarget::File | CaptureTarget::Program;
     const wxImage picture = KnownPicture(30, 20);
     {
         wxLogNull quiet;  // the folder creation failure goes to the log
@@ -259,8 +259,8 @@ TEST_F(OutputTargetsTest, FailedSaveShowsTheMessageAndStartsNoProgram) {
 }
 
 TEST_F(OutputTargetsTest, SaveAsDialogCancelledWritesNothingAndSaysNothing) {
-    Settings().captureNameMethod = AskFor;
-    Settings().targetType = Clipboard | File;
+    Settings().captureNameMethod = CaptureNameMethod::AskFor;
+    Settings().targetType = CaptureTarget::Clipboard | CaptureTarget::File;
     int shown = 0;
     SetSaveAsRunner([&](wxFileDialog& dialog) {
         ++shown;
@@ -281,9 +281,9 @@ TEST_F(OutputTargetsTest, SaveAsDialogCancelledWritesNothingAndSaysNothing) {
 }
 
 TEST_F(OutputTargetsTest, SaveAsAnswerIsWrittenWithTheFilterExtension) {
-    Settings().captureNameMethod = AskFor;
-    Settings().captureFileType = Bmp;
-    Settings().targetType = File | Program;
+    Settings().captureNameMethod = CaptureNameMethod::AskFor;
+    Settings().captureFileType = CaptureFileType::Bmp;
+    Settings().targetType = CaptureTarget::File | CaptureTarget::Program;
     SetSaveAsRunner([&](wxFileDialog&) { return folder + "chosen name"; });
     const wxImage picture = KnownPicture(12, 9);
     SendToTargets(picture);
@@ -293,10 +293,11 @@ TEST_F(OutputTargetsTest, SaveAsAnswerIsWrittenWithTheFilterExtension) {
 
     // The same answer again: the appended name now exists, so the user is asked
     // again; saying no writes nothing.
-    SetOutputMessageBox([this](const wxString& text, const wxString& caption, long style) {
-        messages.push_back(caption + ": " + text);
-        return wxNO;
-    });
+    platform::SetMessageBox(
+        [this](const wxString& text, const wxString& caption, long style, wxWindow*) {
+            messages.push_back(caption + ": " + text);
+            return wxNO;
+        });
     SendToTargets(KnownPicture(5, 5));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].Contains("already exists")) << messages[0];
@@ -304,7 +305,7 @@ TEST_F(OutputTargetsTest, SaveAsAnswerIsWrittenWithTheFilterExtension) {
 }
 
 TEST_F(OutputTargetsTest, PictureTallerThanAnyBitmapReachesClipboardFileAndProgram) {
-    Settings().targetType = Clipboard | Program;
+    Settings().targetType = CaptureTarget::Clipboard | CaptureTarget::Program;
     const wxImage picture = KnownPicture(120, 60000);
     SendToTargets(picture);
     EXPECT_TRUE(SamePixels(ClipboardImage(), picture));
@@ -319,8 +320,8 @@ namespace {
 // The real Save-as dialog of the desktop: accepting its defaults saves Morvane.png
 // in the capture folder.
 TEST_F(OutputTargetsTest, RealSaveAsDialogDefaultsSaveMorvanePngInTheCaptureFolder) {
-    Settings().captureNameMethod = AskFor;
-    Settings().targetType = File;
+    Settings().captureNameMethod = CaptureNameMethod::AskFor;
+    Settings().targetType = CaptureTarget::File;
     std::atomic<bool> stop{false};
     std::thread user([&] {
         // Like a user: wait for the dialog, then press Enter in it.

@@ -6,13 +6,13 @@
 
 #include <cstdlib>
 
-#include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
 #include "gui/DialogDriver.h"
 #include "overlay/FrameGeometry.h"
 #include "overlay/TavFullScreenDlg.h"
 #include "overlay/TavTipBase.h"
 #include "platform/Platform.h"
+#include "settings/CaptureSettings.h"
 #include "support/SettingsRestorer.h"
 
 namespace {
@@ -135,7 +135,7 @@ protected:
 };
 
 TEST_F(Overlay, RegionDragSelectsThePixelsBetweenBothCorners) {
-    Settings().mode = Region;
+    Settings().mode = CaptureMode::Region;
     Settings().regionFixedStartPoint = Settings().regionFixedRegion = false;
     for (const char* drag : {"mousemove 50 60 mousedown 1 mousemove 100 100 mouseup 1",
                              "mousemove 100 100 mousedown 1 mousemove 50 60 mouseup 1"}) {
@@ -147,7 +147,7 @@ TEST_F(Overlay, RegionDragSelectsThePixelsBetweenBothCorners) {
 }
 
 TEST_F(Overlay, FixedSizeFollowsThePointerAndEnterTakesIt) {
-    Settings().mode = Region;
+    Settings().mode = CaptureMode::Region;
     Settings().regionFixedStartPoint = false;
     Settings().regionFixedRegion = true;
     Settings().regionFixedWidth = 120;
@@ -165,7 +165,7 @@ TEST_F(Overlay, FixedSizeFollowsThePointerAndEnterTakesIt) {
 }
 
 TEST_F(Overlay, FixedStartEndsAtTheClick) {
-    Settings().mode = Region;
+    Settings().mode = CaptureMode::Region;
     Settings().regionFixedStartPoint = true;
     Settings().regionFixedRegion = false;
     Settings().regionFixedStartX = Settings().regionFixedStartY = 100;
@@ -176,7 +176,7 @@ TEST_F(Overlay, FixedStartEndsAtTheClick) {
 }
 
 TEST_F(Overlay, PickPointOnlyEndsAtTheFirstClick) {
-    Settings().mode = Region;
+    Settings().mode = CaptureMode::Region;
     Settings().regionFixedStartPoint = Settings().regionFixedRegion = false;
     TavFullScreenDlg overlay;
     overlay.pickPointOnly = true;
@@ -187,7 +187,7 @@ TEST_F(Overlay, PickPointOnlyEndsAtTheFirstClick) {
 }
 
 TEST_F(Overlay, EscapeRightClickAndAnotherWindowTakingTheFocusCancel) {
-    Settings().mode = Region;
+    Settings().mode = CaptureMode::Region;
     Settings().regionFixedStartPoint = Settings().regionFixedRegion = false;
     TargetWindow other(700, 500, 100, 80, false);
     const std::vector<std::function<void()>> cancels = {
@@ -204,7 +204,7 @@ TEST_F(Overlay, EscapeRightClickAndAnotherWindowTakingTheFocusCancel) {
 }
 
 TEST_F(Overlay, ArrowKeysMoveThePointerByOnePixel) {
-    Settings().mode = Region;
+    Settings().mode = CaptureMode::Region;
     Settings().regionFixedStartPoint = Settings().regionFixedRegion = false;
     TavFullScreenDlg overlay;
     std::vector<wxPoint> seen;
@@ -220,12 +220,13 @@ TEST_F(Overlay, ArrowKeysMoveThePointerByOnePixel) {
 // Window mode: the window under the pointer is framed by exactly its 5-pixel inner border
 // shown inverted, the tip stays on top, and a click hands the window back.
 TEST_F(Overlay, WindowModeFramesExactlyTheWindowAndAClickPicksIt) {
-    Settings().mode = Window;
+    Settings().mode = CaptureMode::Window;
     for (bool shaped : {false, true}) {
         TargetWindow target(300, 250, 240, 160, shaped);
         const wxRect client = target.Geometry();
         CaptureController::Get().BuildWindowTree();
         TavFullScreenDlg overlay;
+        overlay.windowTree = &CaptureController::Get().root;
         const wxPoint centre(client.x + client.width / 2, client.y + client.height / 2);
         int mismatches = -1;
         RunOverlay(

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
 #include "gui/DialogDriver.h"
 #include "overlay/TavFullScreenDlg.h"
+#include "settings/CaptureSettings.h"
 #include "ui/TavCaptureDlg.h"
 
 using namespace testdialogs;
@@ -148,7 +148,7 @@ TEST(PickRegion, ThroughTheMainDialog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CaptureSettings& s = Settings();
-        s.mode = Region;  // the page that holds the Pick button
+        s.mode = CaptureMode::Region;  // the page that holds the Pick button
         s.regionFixedStartPoint = c.fixedStart;
         s.regionFixedRegion = c.fixedRegion;
         s.regionFixedStartX = 7;
@@ -164,7 +164,7 @@ TEST(PickRegion, ThroughTheMainDialog) {
         ASSERT_TRUE(WaitFor([&] { return pick->IsShownOnScreen() && pick->IsEnabled(); }));
         ASSERT_EQ(Read(dialog), (Texts{"7", "8", "90", "70"}));
         // The pick borrows Region mode; another mode must come back afterwards.
-        s.mode = Scrolling;
+        s.mode = CaptureMode::Scrolling;
 
         OverlayHand hand(c.hand);
         wxUIActionSimulator simulator;
@@ -187,7 +187,7 @@ TEST(PickRegion, ThroughTheMainDialog) {
         EXPECT_EQ(s.regionFixedWidth, w);
         EXPECT_EQ(s.regionFixedHeight, h);
         // The pick borrowed Region mode with both flags off; all three are back.
-        EXPECT_EQ(s.mode, Scrolling);
+        EXPECT_EQ(s.mode, CaptureMode::Scrolling);
         EXPECT_EQ(s.regionFixedStartPoint, c.fixedStart);
         EXPECT_EQ(s.regionFixedRegion, c.fixedRegion);
         dialog.ShowWindowOnly(false);

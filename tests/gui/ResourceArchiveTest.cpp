@@ -4,8 +4,8 @@
 #include <wx/icon.h>
 #include <wx/xrc/xmlres.h>
 
-#include "app/AppIcons.h"
 #include "gui/DialogDriver.h"
+#include "ui/AppIcons.h"
 
 TEST(ResourceArchive, ApplicationIconsLoadAtTheirSizes) {
     testdialogs::LoadArchive();

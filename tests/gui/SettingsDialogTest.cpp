@@ -10,11 +10,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "app/CaptureSettings.h"
 #include "gui/DialogDriver.h"
 #include "output/AutomaticFileName.h"
 #include "output/FileNaming.h"
 #include "platform/FakePlatform.h"
+#include "settings/CaptureSettings.h"
 #include "support/SettingsRestorer.h"
 #include "ui/TavCaptureSettingsDlg.h"
 
@@ -63,12 +63,12 @@ protected:
         wxFileName::Mkdir(scratch);
         CaptureSettings& s = Settings();
         s.hotKeyName = "F5";
-        s.hotKeyModifier = Ctrl | Alt;
+        s.hotKeyModifier = HotKeyModifier::Ctrl | HotKeyModifier::Alt;
         s.autoRun = false;
         s.autoUpdate = true;
         s.closeToTray = true;
-        s.captureNameMethod = Auto;
-        s.captureFileType = Png;
+        s.captureNameMethod = CaptureNameMethod::Auto;
+        s.captureFileType = CaptureFileType::Png;
         s.captureFolderName = scratch + "/";
         s.jpgQuality = 75;
         s.createSubFolder = false;
@@ -160,7 +160,8 @@ TEST_F(SettingsDialogTest, ChangedModifiersReRegisterTheHotKey) {
             Press(dialog, wxID_OK)};
     });
     EXPECT_EQ(reRegistrations, 1);
-    EXPECT_EQ(Settings().hotKeyModifier, Ctrl | Alt | Shift);
+    EXPECT_EQ(Settings().hotKeyModifier,
+              HotKeyModifier::Ctrl | HotKeyModifier::Alt | HotKeyModifier::Shift);
 }
 
 TEST_F(SettingsDialogTest, JpgPageStoresOne) {
@@ -170,7 +171,7 @@ TEST_F(SettingsDialogTest, JpgPageStoresOne) {
              [&] { Control<wxChoicebook>(dialog, "ID_CHOICEBOOK_FILETYPE")->SetSelection(1); }},
             Press(dialog, wxID_OK)};
     });
-    EXPECT_EQ(Settings().captureFileType, Jpg);
+    EXPECT_EQ(Settings().captureFileType, CaptureFileType::Jpg);
 }
 
 TEST_F(SettingsDialogTest, NewFolderThenCancelStoresAndCreatesNothing) {
@@ -188,7 +189,7 @@ TEST_F(SettingsDialogTest, NewFolderThenCancelStoresAndCreatesNothing) {
     EXPECT_EQ(Settings().captureFolderName, scratch + "/");
     EXPECT_FALSE(wxFileName::DirExists(folder));
     EXPECT_EQ(reRegistrations, 0);
-    EXPECT_EQ(Settings().hotKeyModifier, Ctrl | Alt);
+    EXPECT_EQ(Settings().hotKeyModifier, HotKeyModifier::Ctrl | HotKeyModifier::Alt);
 }
 
 TEST_F(SettingsDialogTest, NewFolderThenOkIsCreated) {
@@ -238,7 +239,7 @@ TEST_F(SettingsDialogTest, AskForDisablesNamingControlsAtOnce) {
     driver.Run();
     EXPECT_EQ(afterAskFor, std::vector<bool>({false, false, false}));
     EXPECT_EQ(afterAuto, std::vector<bool>({true, true, true}));
-    EXPECT_EQ(Settings().captureNameMethod, Auto);  // cancelled
+    EXPECT_EQ(Settings().captureNameMethod, CaptureNameMethod::Auto);  // cancelled
 }
 
 // The file name dialog stores its formats on its own OK and the preview follows,

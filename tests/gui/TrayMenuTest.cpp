@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/CaptureSettings.h"
 #include "gui/DialogDriver.h"
+#include "settings/CaptureSettings.h"
 #include "support/SettingsRestorer.h"
 #include "ui/TavCaptureTaskBarIcon.h"
 
@@ -26,7 +26,8 @@ TEST(TrayMenu, ExactlyTheCurrentModeIsChecked) {
     const char* const items[] = {"ID_BITMAPBUTTON_WINDOW", "ID_BITMAPBUTTON_REGION",
                                  "ID_BITMAPBUTTON_SCROLLING", "ID_BITMAPBUTTON_FULLSCREEN"};
     MenuProbe icon;
-    for (int mode : {Window, Region, Scrolling, FullScreen}) {
+    for (int mode : {CaptureMode::Window, CaptureMode::Region, CaptureMode::Scrolling,
+                     CaptureMode::FullScreen}) {
         Settings().mode = mode;
         std::unique_ptr<wxMenu> menu(icon.Menu());
         ASSERT_TRUE(menu);
@@ -46,7 +47,7 @@ TEST(TrayMenu, ExactlyTheCurrentModeIsChecked) {
 TEST(TrayMenu, PopupInsideTheModalRunShowsTheModeAndDeliversTheCommand) {
     LoadArchive();
     const testsupport::SettingsRestorer restoreSettings;
-    Settings().mode = Region;
+    Settings().mode = CaptureMode::Region;
     MenuProbe icon;
     wxMenu* shown = nullptr;
     bool opened = false, returned = false;

@@ -14,14 +14,14 @@
 #include <memory>
 #include <thread>
 
-#include "app/AppMessage.h"
-#include "app/CaptureSettings.h"
-#include "app/UpdateCheck.h"
 #include "gui/DialogDriver.h"
 #include "platform/FakePlatform.h"
+#include "platform/MessageBox.h"
+#include "settings/CaptureSettings.h"
 #include "support/LocalHttpServer.h"
 #include "support/TestEnvironment.h"
 #include "ui/TavCaptureSettingsDlg.h"
+#include "ui/UpdateCheck.h"
 
 using testsupport::ScopedEnv;
 using testsupport::YieldUntil;
@@ -35,7 +35,7 @@ TEST(UpdateCheckGui, AutomaticCheckAsksOnTheUserInterfaceThread) {
     std::atomic<int> asked{0};
     bool onMainThread = false;
     wxString text;
-    SetAppMessageBox([&](const wxString& t, const wxString&, long, wxWindow*) {
+    platform::SetMessageBox([&](const wxString& t, const wxString&, long, wxWindow*) {
         onMainThread = wxIsMainThread();
         text = t;
         ++asked;
@@ -49,7 +49,7 @@ TEST(UpdateCheckGui, AutomaticCheckAsksOnTheUserInterfaceThread) {
     EXPECT_TRUE(text.StartsWith("Found new version, download now?"));
     EXPECT_EQ(Settings().lastUpdate, 1900000000L);
 
-    SetAppMessageBox({});
+    platform::SetMessageBox({});
     SetUpdateClock({});
     Settings().lastUpdate = 0;
     UpdateTiming() = UpdateCheckTiming();
@@ -122,7 +122,7 @@ TEST(UpdateCheckGui, SettingsButtonRunsTheManualCheck) {
         int asked = 0;
         bool enabledWhileAsking = true;
         wxString text, caption;
-        SetAppMessageBox([&](const wxString& t, const wxString& title, long, wxWindow*) {
+        platform::SetMessageBox([&](const wxString& t, const wxString& title, long, wxWindow*) {
             ++asked;
             text = t;
             caption = title;
@@ -136,7 +136,7 @@ TEST(UpdateCheckGui, SettingsButtonRunsTheManualCheck) {
                             {[&] { return asked > 0 && button->IsEnabled(); },
                              [&] { dialog.EndModal(wxID_CANCEL); }}});
         driver.Run();
-        SetAppMessageBox({});
+        platform::SetMessageBox({});
 
         EXPECT_EQ(server.Connections(), 1);
         EXPECT_EQ(server.LastRequestLine(), "GET /version.txt HTTP/1.1");

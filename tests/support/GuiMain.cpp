@@ -6,6 +6,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "app/CaptureWiring.h"
+
 namespace {
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                   const wxString& msg) {
@@ -25,6 +27,7 @@ int main(int argc, char** argv) {
     wxSetAssertHandler(FailOnAssert);
     wxInitAllImageHandlers();
     wxLog::SetActiveTarget(new wxLogStderr);
+    InstallCaptureHost();
     int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

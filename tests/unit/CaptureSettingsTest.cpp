@@ -14,9 +14,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/AutoStartEntry.h"
-#include "app/CaptureSettings.h"
 #include "platform/FakePlatform.h"
+#include "settings/AutoStartEntry.h"
+#include "settings/CaptureSettings.h"
 
 namespace {
 
@@ -97,8 +97,8 @@ protected:
 TEST_F(SettingsTest, FreshStartHasTheDefaultsAndSavesAllKeys) {
     {
         S s;
-        EXPECT_EQ(s.mode, Window);
-        EXPECT_EQ(s.targetType, Clipboard | Program);
+        EXPECT_EQ(s.mode, CaptureMode::Window);
+        EXPECT_EQ(s.targetType, CaptureTarget::Clipboard | CaptureTarget::Program);
         EXPECT_EQ(s.scrollInterval, 500);
         EXPECT_TRUE(s.scrollFromTop);
         EXPECT_FALSE(s.regionFixedStartPoint);
@@ -114,8 +114,8 @@ TEST_F(SettingsTest, FreshStartHasTheDefaultsAndSavesAllKeys) {
         EXPECT_EQ(s.hotKeyModifier, 0);
         EXPECT_FALSE(s.includeCursor);
         EXPECT_EQ(s.backgroundColor, wxColour(255, 255, 255));
-        EXPECT_EQ(s.captureNameMethod, Auto);
-        EXPECT_EQ(s.captureFileType, Png);
+        EXPECT_EQ(s.captureNameMethod, CaptureNameMethod::Auto);
+        EXPECT_EQ(s.captureFileType, CaptureFileType::Png);
         EXPECT_EQ(s.captureFolderName, documents + "/Morvane Capture/");
         EXPECT_FALSE(s.createSubFolder);
         EXPECT_EQ(s.pngColorMode, 0);
@@ -150,8 +150,8 @@ TEST_F(SettingsTest, EveryFieldSurvivesSaveAndLoad) {
     const wxString awkward = "  $HOME \\back\\slash \"quoted\" # ; = \xc3\xa9t\xc3\xa9 ";
     {
         S s;
-        s.mode = Scrolling;
-        s.targetType = File;
+        s.mode = CaptureMode::Scrolling;
+        s.targetType = CaptureTarget::File;
         s.scrollInterval = 750;
         s.scrollFromTop = false;
         s.regionFixedStartPoint = true;
@@ -164,11 +164,11 @@ TEST_F(SettingsTest, EveryFieldSurvivesSaveAndLoad) {
         s.sampleScaleSize = 7;
         s.targetProgram = awkward;
         s.hotKeyName = "F9";
-        s.hotKeyModifier = Ctrl | Shift;
+        s.hotKeyModifier = HotKeyModifier::Ctrl | HotKeyModifier::Shift;
         s.includeCursor = true;
         s.backgroundColor = wxColour(1, 2, 3);
-        s.captureNameMethod = AskFor;
-        s.captureFileType = Xpm;
+        s.captureNameMethod = CaptureNameMethod::AskFor;
+        s.captureFileType = CaptureFileType::Xpm;
         s.captureFolderName = "/elsewhere/shots";
         s.createSubFolder = true;
         s.pngColorMode = 1;
@@ -191,8 +191,8 @@ TEST_F(SettingsTest, EveryFieldSurvivesSaveAndLoad) {
     EXPECT_EQ(entries["System/LastUpdate"], "4102444800");
 
     S s;
-    EXPECT_EQ(s.mode, Scrolling);
-    EXPECT_EQ(s.targetType, File);
+    EXPECT_EQ(s.mode, CaptureMode::Scrolling);
+    EXPECT_EQ(s.targetType, CaptureTarget::File);
     EXPECT_EQ(s.scrollInterval, 750);
     EXPECT_FALSE(s.scrollFromTop);
     EXPECT_TRUE(s.regionFixedStartPoint);
@@ -205,11 +205,11 @@ TEST_F(SettingsTest, EveryFieldSurvivesSaveAndLoad) {
     EXPECT_EQ(s.sampleScaleSize, 7);
     EXPECT_EQ(s.targetProgram, awkward);
     EXPECT_EQ(s.hotKeyName, "F9");
-    EXPECT_EQ(s.hotKeyModifier, Ctrl | Shift);
+    EXPECT_EQ(s.hotKeyModifier, HotKeyModifier::Ctrl | HotKeyModifier::Shift);
     EXPECT_TRUE(s.includeCursor);
     EXPECT_EQ(s.backgroundColor, wxColour(1, 2, 3));
-    EXPECT_EQ(s.captureNameMethod, AskFor);
-    EXPECT_EQ(s.captureFileType, Xpm);
+    EXPECT_EQ(s.captureNameMethod, CaptureNameMethod::AskFor);
+    EXPECT_EQ(s.captureFileType, CaptureFileType::Xpm);
     EXPECT_EQ(s.captureFolderName, "/elsewhere/shots");  // as stored: no "/" added
     EXPECT_TRUE(s.createSubFolder);
     EXPECT_EQ(s.pngColorMode, 1);
@@ -238,19 +238,19 @@ TEST_F(SettingsTest, IntKeysFollowTheirLoadRules) {
         int S::*field;
         int expected;
     } cases[] = {
-        {"CaptureMode", "Mode", "2", &S::mode, Scrolling},
-        {"CaptureMode", "Mode", "7", &S::mode, Window},
-        {"CaptureMode", "Mode", "-1", &S::mode, Window},
+        {"CaptureMode", "Mode", "2", &S::mode, CaptureMode::Scrolling},
+        {"CaptureMode", "Mode", "7", &S::mode, CaptureMode::Window},
+        {"CaptureMode", "Mode", "-1", &S::mode, CaptureMode::Window},
         {"CaptureMode/Scroll", "Interval", "0", &S::scrollInterval, 200},
         {"CaptureMode/Scroll", "Interval", "-40", &S::scrollInterval, 200},
         {"CaptureMode/Scroll", "Interval", "1", &S::scrollInterval, 1},
-        {"FileName", "CaptureNameMethod", "5", &S::captureNameMethod, Auto},
-        {"FileName", "CaptureNameMethod", "-2", &S::captureNameMethod, Auto},
-        {"FileName", "CaptureNameMethod", "0", &S::captureNameMethod, AskFor},
-        {"FileName", "CaptureFileType", "9", &S::captureFileType, Png},
-        {"FileName", "CaptureFileType", "-1", &S::captureFileType, Png},
-        {"FileName", "CaptureFileType", "3", &S::captureFileType, Tif},
-        {"FileName", "CaptureFileType", "4", &S::captureFileType, Xpm},
+        {"FileName", "CaptureNameMethod", "5", &S::captureNameMethod, CaptureNameMethod::Auto},
+        {"FileName", "CaptureNameMethod", "-2", &S::captureNameMethod, CaptureNameMethod::Auto},
+        {"FileName", "CaptureNameMethod", "0", &S::captureNameMethod, CaptureNameMethod::AskFor},
+        {"FileName", "CaptureFileType", "9", &S::captureFileType, CaptureFileType::Png},
+        {"FileName", "CaptureFileType", "-1", &S::captureFileType, CaptureFileType::Png},
+        {"FileName", "CaptureFileType", "3", &S::captureFileType, CaptureFileType::Tif},
+        {"FileName", "CaptureFileType", "4", &S::captureFileType, CaptureFileType::Xpm},
         // No rule: taken as stored.
         {"Target", "TargetType", "0", &S::targetType, 0},
         {"Image/JPG", "Quality", "250", &S::jpgQuality, 250},
@@ -269,7 +269,7 @@ TEST_F(SettingsTest, IntKeysFollowTheirLoadRules) {
         {"CaptureMode/Region", "FixedHeight", "99999999999999999999999", &S::regionFixedHeight,
          400},
         {"CaptureMode/Scroll", "Interval", "fast", &S::scrollInterval, 500},
-        {"CaptureMode", "Mode", "3.5", &S::mode, Window},
+        {"CaptureMode", "Mode", "3.5", &S::mode, CaptureMode::Window},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.group) + "/" + c.name + "=" + c.stored);
@@ -344,7 +344,7 @@ TEST_F(SettingsTest, GarbageStoreLoadsWithDefaultsForWhatIsUnreadable) {
     WriteFile(program + "config", garbage);
     {
         S s;
-        EXPECT_EQ(s.mode, Region);
+        EXPECT_EQ(s.mode, CaptureMode::Region);
         EXPECT_EQ(s.jpgQuality, 75);
         EXPECT_EQ(s.lastUpdate, 0);
         EXPECT_EQ(s.hotKeyName, "F4");
@@ -360,7 +360,7 @@ TEST_F(SettingsTest, GarbageStoreLoadsWithDefaultsForWhatIsUnreadable) {
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 256);
     WriteFile(program + "config", noise);
     S s;
-    EXPECT_EQ(s.mode, Window);
+    EXPECT_EQ(s.mode, CaptureMode::Window);
     EXPECT_EQ(s.regionFixedWidth, 400);
 }
 
@@ -455,15 +455,17 @@ TEST_F(SettingsTest, DefaultFolderFallsBackToTheProgramFolder) {
 
 TEST_F(SettingsTest, SetTargetSetsAndClearsOneBit) {
     S s;
-    s.targetType = Clipboard | Program;
-    s.SetTarget(File, true);
-    EXPECT_EQ(s.targetType, Clipboard | File | Program);
-    s.SetTarget(File, true);
-    EXPECT_EQ(s.targetType, Clipboard | File | Program);
-    s.SetTarget(Clipboard, false);
-    EXPECT_EQ(s.targetType, File | Program);
-    s.SetTarget(Program, false);
-    s.SetTarget(File, false);
+    s.targetType = CaptureTarget::Clipboard | CaptureTarget::Program;
+    s.SetTarget(CaptureTarget::File, true);
+    EXPECT_EQ(s.targetType,
+              CaptureTarget::Clipboard | CaptureTarget::File | CaptureTarget::Program);
+    s.SetTarget(CaptureTarget::File, true);
+    EXPECT_EQ(s.targetType,
+              CaptureTarget::Clipboard | CaptureTarget::File | CaptureTarget::Program);
+    s.SetTarget(CaptureTarget::Clipboard, false);
+    EXPECT_EQ(s.targetType, CaptureTarget::File | CaptureTarget::Program);
+    s.SetTarget(CaptureTarget::Program, false);
+    s.SetTarget(CaptureTarget::File, false);
     EXPECT_EQ(s.targetType, 0);
 }
 

@@ -10,9 +10,9 @@
 
 #include <vector>
 
-#include "app/CaptureSettings.h"
 #include "output/FileNaming.h"
-#include "output/UserMessage.h"
+#include "platform/MessageBox.h"
+#include "settings/CaptureSettings.h"
 #include "support/SettingsRestorer.h"
 
 namespace {
@@ -33,20 +33,20 @@ protected:
         settings.autoFileName = "Capture Y-M-D h.m.s";
         settings.autoSubFolderName = "YM";
         settings.createSubFolder = false;
-        settings.captureFileType = Png;
+        settings.captureFileType = CaptureFileType::Png;
         previousClock = SetNameClock([this] {
             ++clockReads;
             return kMoment;
         });
-        previousBox =
-            SetOutputMessageBox([this](const wxString& text, const wxString& caption, long style) {
+        previousBox = platform::SetMessageBox(
+            [this](const wxString& text, const wxString& caption, long style, wxWindow*) {
                 messages.push_back(caption + ": " + text);
                 return wxOK;
             });
     }
     void TearDown() override {
         SetNameClock(previousClock);
-        SetOutputMessageBox(previousBox);
+        platform::SetMessageBox(previousBox);
         wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     }
 
@@ -57,7 +57,7 @@ protected:
 private:
     testsupport::SettingsRestorer restoreSettings;
     NameClock previousClock;
-    MessageBoxFunction previousBox;
+    platform::MessageBoxFunction previousBox;
 };
 
 TEST_F(FileNamingTest, ExpandsEachLetterFromOneReadingOfTheClock) {
@@ -86,8 +86,12 @@ TEST_F(FileNamingTest, YearIsFourDigitsAndMidnightIsZeroHours) {
 }
 
 TEST_F(FileNamingTest, ExtensionsByFileType) {
-    const std::pair<int, const char*> cases[] = {{Png, "png"}, {Jpg, "jpg"}, {Bmp, "bmp"},
-                                                 {Tif, "tif"}, {Xpm, "xpm"}, {5, "png"},
+    const std::pair<int, const char*> cases[] = {{CaptureFileType::Png, "png"},
+                                                 {CaptureFileType::Jpg, "jpg"},
+                                                 {CaptureFileType::Bmp, "bmp"},
+                                                 {CaptureFileType::Tif, "tif"},
+                                                 {CaptureFileType::Xpm, "xpm"},
+                                                 {5, "png"},
                                                  {-1, "png"}};
     for (const auto& [type, extension] : cases) EXPECT_EQ(FileExtension(type), extension) << type;
 }
@@ -100,7 +104,7 @@ TEST_F(FileNamingTest, CounterStepsPastExistingFilesFromTheUntouchedName) {
     Touch(folder + "Capture 2009-03-05 14.07.09[1].png");
     EXPECT_EQ(AutoFilePath(), folder + "Capture 2009-03-05 14.07.09[2].png");
     // A directory under the name does not count as taken.
-    Settings().captureFileType = Jpg;
+    Settings().captureFileType = CaptureFileType::Jpg;
     ASSERT_TRUE(wxMkdir(folder + "Capture 2009-03-05 14.07.09.jpg"));
     EXPECT_EQ(AutoFilePath(), folder + "Capture 2009-03-05 14.07.09.jpg");
 }

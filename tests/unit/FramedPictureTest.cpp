@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <wx/log.h>
 
-#include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
 #include "capture/FramedBitmap.h"
 #include "capture/ScreenGrab.h"
 #include "platform/FakePlatform.h"
+#include "settings/CaptureSettings.h"
 #include "support/SettingsRestorer.h"
 
 namespace {

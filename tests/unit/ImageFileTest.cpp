@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/CaptureSettings.h"
 #include "output/FileNaming.h"
 #include "output/ImageFile.h"
+#include "settings/CaptureSettings.h"
 #include "support/SettingsRestorer.h"
 
 namespace {
@@ -104,14 +104,14 @@ TEST_F(ImageFileTest, EncoderAndOptionsFollowTheFileTypeSettings) {
         const char* option;  // option that must be set, or nullptr
         int value;
     } cases[] = {
-        {Png, 0, 1, wxBITMAP_TYPE_PNG, nullptr, 0},
-        {Png, 1, 0, wxBITMAP_TYPE_PNG, "PngFormat", 2},
-        {Png, 2, 0, wxBITMAP_TYPE_PNG, nullptr, 0},
-        {Jpg, 1, 1, wxBITMAP_TYPE_JPEG, "quality", 75},
-        {Bmp, 0, 0, wxBITMAP_TYPE_BMP, nullptr, 0},
-        {Bmp, 0, 1, wxBITMAP_TYPE_BMP, "wxBMP_FORMAT", 9},
-        {Tif, 1, 1, wxBITMAP_TYPE_TIF, nullptr, 0},
-        {Xpm, 1, 1, wxBITMAP_TYPE_XPM, nullptr, 0},
+        {CaptureFileType::Png, 0, 1, wxBITMAP_TYPE_PNG, nullptr, 0},
+        {CaptureFileType::Png, 1, 0, wxBITMAP_TYPE_PNG, "PngFormat", 2},
+        {CaptureFileType::Png, 2, 0, wxBITMAP_TYPE_PNG, nullptr, 0},
+        {CaptureFileType::Jpg, 1, 1, wxBITMAP_TYPE_JPEG, "quality", 75},
+        {CaptureFileType::Bmp, 0, 0, wxBITMAP_TYPE_BMP, nullptr, 0},
+        {CaptureFileType::Bmp, 0, 1, wxBITMAP_TYPE_BMP, "wxBMP_FORMAT", 9},
+        {CaptureFileType::Tif, 1, 1, wxBITMAP_TYPE_TIF, nullptr, 0},
+        {CaptureFileType::Xpm, 1, 1, wxBITMAP_TYPE_XPM, nullptr, 0},
         {7, 1, 1, wxBITMAP_TYPE_PNG, nullptr, 0},
     };
     for (const auto& c : cases) {
@@ -141,8 +141,10 @@ TEST_F(ImageFileTest, EveryTypeReadsBackWithItsPixels) {
         int tolerance;
     } cases[] = {
         // tolerance -1: lossy, judged by the mean difference
-        {Png, 0, false, 0}, {Png, 1, true, 1}, {Png, 2, false, 0}, {Jpg, 0, false, -1},
-        {Bmp, 0, false, 0}, {Bmp, 1, true, 1}, {Tif, 0, false, 0}, {Xpm, 0, false, 0},
+        {CaptureFileType::Png, 0, false, 0}, {CaptureFileType::Png, 1, true, 1},
+        {CaptureFileType::Png, 2, false, 0}, {CaptureFileType::Jpg, 0, false, -1},
+        {CaptureFileType::Bmp, 0, false, 0}, {CaptureFileType::Bmp, 1, true, 1},
+        {CaptureFileType::Tif, 0, false, 0}, {CaptureFileType::Xpm, 0, false, 0},
     };
     for (const auto& c : cases) {
         CaptureSettings& settings = Settings();
@@ -171,7 +173,7 @@ TEST_F(ImageFileTest, EveryTypeReadsBackWithItsPixels) {
 
 TEST_F(ImageFileTest, PngColourTypeAndBmpBitDepthInTheFileHeaders) {
     const wxImage picture = KnownPicture();
-    Settings().captureFileType = Png;
+    Settings().captureFileType = CaptureFileType::Png;
     for (int mode : {0, 1, 2}) {
         Settings().pngColorMode = mode;
         const auto bytes = ReadBytes(Write(picture, wxString::Format("png%d", mode)));
@@ -179,7 +181,7 @@ TEST_F(ImageFileTest, PngColourTypeAndBmpBitDepthInTheFileHeaders) {
         // IHDR colour type: 0 grey, 2 RGB.
         EXPECT_EQ(bytes[25], mode == 1 ? 0 : 2) << mode;
     }
-    Settings().captureFileType = Bmp;
+    Settings().captureFileType = CaptureFileType::Bmp;
     for (int mode : {0, 1}) {
         Settings().bmpColorMode = mode;
         const auto bytes = ReadBytes(Write(picture, wxString::Format("bmp%d", mode)));
@@ -192,7 +194,7 @@ TEST_F(ImageFileTest, PngKeepsAlphaAndMasksAndWhiteStaysWhiteInGrey) {
     wxImage picture = KnownPicture();
     picture.SetAlpha();
     for (int x = 0; x < picture.GetWidth(); ++x) picture.SetAlpha(x, 3, x * 10);
-    Settings().captureFileType = Png;
+    Settings().captureFileType = CaptureFileType::Png;
     for (int mode : {0, 1}) {
         Settings().pngColorMode = mode;
         wxImage back(Write(picture, wxString::Format("alpha%d", mode)));
@@ -217,7 +219,7 @@ TEST_F(ImageFileTest, LowerJpegQualityGivesSmallerFiles) {
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 200; ++x)
             picture.SetRGB(x, y, (x * y) & 0xff, (x ^ y) & 0xff, rand() & 0xff);
-    Settings().captureFileType = Jpg;
+    Settings().captureFileType = CaptureFileType::Jpg;
     size_t previous = SIZE_MAX;
     for (int quality : {100, 75, 30, 5}) {
         Settings().jpgQuality = quality;
@@ -295,7 +297,7 @@ TEST_F(ImageFileTest, NewFileNeverReplacesOneAndStepsTheCounter) {
 TEST_F(ImageFileTest, OptionsGoOnTheViewNotOnThePicture) {
     const wxImage picture = KnownPicture();
     wxImage view = SharedPictureView(picture);
-    Settings().captureFileType = Jpg;
+    Settings().captureFileType = CaptureFileType::Jpg;
     ApplyImageSaveOptions(view);
     EXPECT_EQ(view.GetData(), picture.GetData()) << "the view copied the pixels";
     EXPECT_FALSE(picture.HasOption("quality"));
@@ -326,14 +328,15 @@ TEST_F(ImageFileTest, TallPicturesEncodeAndDecodeInEveryType) {
         for (int x = 0; x < width; ++x)
             picture.SetRGB(x, y, (y / 64 * 37) & 0xff, (y / 64 * 11) & 0xff, x < 32 ? 40 : 200);
     // XPM has no height limit to meet and its reader takes seconds here: not repeated.
-    for (int fileType : {Png, Jpg, Bmp, Tif}) {
+    for (int fileType :
+         {CaptureFileType::Png, CaptureFileType::Jpg, CaptureFileType::Bmp, CaptureFileType::Tif}) {
         Settings().captureFileType = fileType;
         Settings().jpgQuality = 100;
         Settings().pngColorMode = Settings().bmpColorMode = 0;
         const wxString path = Write(picture, wxString::Format("tall%d", fileType));
         wxImage back;
         std::vector<unsigned char> bmp;
-        if (fileType == Bmp) {
+        if (fileType == CaptureFileType::Bmp) {
             bmp = ReadBytes(path);
             ASSERT_GT(bmp.size(), 54u);
             EXPECT_EQ(bmp[22] | bmp[23] << 8 | bmp[24] << 16, height);
@@ -342,7 +345,7 @@ TEST_F(ImageFileTest, TallPicturesEncodeAndDecodeInEveryType) {
             ASSERT_EQ(back.GetSize(), picture.GetSize()) << path;
         }
         // JPEG blurs colour edges: it is sampled inside the flat areas.
-        const bool lossy = fileType == Jpg;
+        const bool lossy = fileType == CaptureFileType::Jpg;
         const int tolerance = lossy ? 8 : 0;
         const std::vector<int> rows = lossy ? std::vector<int>{32, 32736, 32800, 45024, 59936}
                                             : std::vector<int>{0, 32767, 32768, 45000, height - 1};
@@ -350,7 +353,7 @@ TEST_F(ImageFileTest, TallPicturesEncodeAndDecodeInEveryType) {
         for (int y : rows)
             for (int x : columns) {
                 const wxColour got =
-                    fileType == Bmp
+                    fileType == CaptureFileType::Bmp
                         ? BmpPixel(bmp, x, y)
                         : wxColour(back.GetRed(x, y), back.GetGreen(x, y), back.GetBlue(x, y));
                 EXPECT_NEAR(got.Red(), picture.GetRed(x, y), tolerance) << path << " " << y;

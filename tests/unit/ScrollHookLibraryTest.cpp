@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "capture/hook/CapMSG.h"
+#include "platform/hook/CapMSG.h"
 
 namespace {
 

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/CaptureSettings.h"
 #include "capture/CaptureController.h"
 #include "capture/FramedBitmap.h"
 #include "capture/PageStitcher.h"
 #include "capture/ScrollingCapture.h"
-#include "capture/hook/CapMSG.h"
 #include "platform/FakePlatform.h"
+#include "platform/MessageBox.h"
+#include "platform/hook/CapMSG.h"
+#include "settings/CaptureSettings.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ protected:
         settings.extraWidthApply = settings.strokeApply = false;
     }
     void TearDown() override {
-        SetTallCaptureQuestion(nullptr);
+        platform::SetMessageBox({});
         platform::Install(std::move(previous));
     }
 
@@ -173,9 +174,10 @@ TEST_F(ScrollingCaptureTest, ExtentOver10000PixelsAsksFirst) {
         WindowNode node = window.Node();
         node.vScroll = {0, max + 349, 350, 0};
         int asked = 0;
-        SetTallCaptureQuestion([&] {
+        platform::SetMessageBox([&](const wxString& text, const wxString&, long, wxWindow*) {
+            EXPECT_TRUE(text.StartsWith("Warning: the height of captured scroll window"));
             ++asked;
-            return false;
+            return wxNO;
         });
         Picture out;
         const bool captured = CaptureController::Get().CaptureScrolling({&node, false}, out);

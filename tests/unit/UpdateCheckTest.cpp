@@ -9,12 +9,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/AppMessage.h"
-#include "app/CaptureSettings.h"
-#include "app/UpdateCheck.h"
 #include "capture/CaptureController.h"
 #include "platform/FakePlatform.h"
+#include "platform/MessageBox.h"
+#include "settings/CaptureSettings.h"
 #include "support/LocalHttpServer.h"
+#include "ui/UpdateCheck.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
         auto owned = std::make_unique<platform::FakePlatform>();
         fake = owned.get();
         previous = platform::Install(std::move(owned));
-        SetAppMessageBox(
+        platform::SetMessageBox(
             [this](const wxString& text, const wxString& title, long style, wxWindow*) {
                 boxes.push_back({text, title, style});
                 return answer;
@@ -48,7 +48,7 @@ protected:
         CaptureController::Get().busy = false;
     }
     void TearDown() override {
-        SetAppMessageBox({});
+        platform::SetMessageBox({});
         SetUpdateClock({});
         UpdateTiming() = UpdateCheckTiming();
         wxUnsetEnv("KESTRUN_SITE_URL");

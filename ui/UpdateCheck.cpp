@@ -1,6 +1,6 @@
 // The update check: download and parse of the version file, the offer and its
 // 60-day quiet time, and the automatic check's worker thread.
-#include "app/UpdateCheck.h"
+#include "ui/UpdateCheck.h"
 
 #include <curl/curl.h>
 #include <wx/app.h>
@@ -17,11 +17,11 @@
 #include <thread>
 #include <utility>
 
-#include "app/AppMessage.h"
-#include "app/CaptureSettings.h"
-#include "app/SiteAddress.h"
 #include "capture/CaptureController.h"
+#include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "settings/CaptureSettings.h"
+#include "settings/SiteAddress.h"
 #include "ui/TavCaptureDlg.h"
 
 namespace {
@@ -44,7 +44,7 @@ struct Shared {
 Shared& shared = *new Shared;
 
 int ShowBox(const wxString& text, long style, wxWindow* parent) {
-    return ShowAppMessage(text, UpdateTitle, style, parent);
+    return platform::ShowMessage(text, UpdateTitle, style, parent);
 }
 
 long Now() {
@@ -64,7 +64,7 @@ bool IsWebAddress(const wxString& address) {
 }
 
 wxWindow* MainDialogWindow() {
-    return CaptureController::Get().mainDialog.load();
+    return TavCaptureDlg::current.load();
 }
 
 // Steps after the parse, on the user-interface thread: the latest-version box, or

@@ -1,5 +1,5 @@
 // The site's base address, from the environment or built in.
-#include "app/SiteAddress.h"
+#include "settings/SiteAddress.h"
 
 #include <wx/utils.h>
 

@@ -1,6 +1,6 @@
 // The settings record: defaults, the key table that drives loading and saving,
 // the store file, and the one instance.
-#include "app/CaptureSettings.h"
+#include "settings/CaptureSettings.h"
 
 #include <wx/file.h>
 #include <wx/fileconf.h>
@@ -16,8 +16,8 @@
 #include <string>
 #include <variant>
 
-#include "app/AutoStartEntry.h"
 #include "platform/Platform.h"
+#include "settings/AutoStartEntry.h"
 
 namespace {
 
@@ -35,17 +35,17 @@ struct StoredKey {
 };
 
 int ModeRule(int v) {
-    return v < Window || v > FullScreen ? Window : v;
+    return v < CaptureMode::Window || v > CaptureMode::FullScreen ? CaptureMode::Window : v;
 }
 // A zero pause would outrun the scrolled window; 200 ms is the shortest sensible one.
 int IntervalRule(int v) {
     return v < 1 ? 200 : v;
 }
 int NameMethodRule(int v) {
-    return v == AskFor ? AskFor : Auto;
+    return v == CaptureNameMethod::AskFor ? CaptureNameMethod::AskFor : CaptureNameMethod::Auto;
 }
 int FileTypeRule(int v) {
-    return v < Png || v > Xpm ? Png : v;
+    return v < CaptureFileType::Png || v > CaptureFileType::Xpm ? CaptureFileType::Png : v;
 }
 
 using S = CaptureSettings;
@@ -171,40 +171,7 @@ wxString ReadableLines(const wxString& path) {
 
 }  // namespace
 
-CaptureSettings::CaptureSettings()
-    : mode(Window),
-      targetType(Clipboard | Program),
-      scrollInterval(500),
-      scrollFromTop(true),
-      regionFixedStartPoint(false),
-      regionFixedStartX(0),
-      regionFixedStartY(0),
-      regionFixedRegion(false),
-      regionFixedWidth(400),
-      regionFixedHeight(400),
-      sampleWindowSize(11),
-      sampleScaleSize(5),
-      hotKeyName("Print Screen"),
-      hotKeyModifier(0),
-      includeCursor(false),
-      backgroundColor(255, 255, 255),
-      captureNameMethod(Auto),
-      captureFileType(Png),
-      createSubFolder(false),
-      pngColorMode(0),
-      bmpColorMode(0),
-      jpgQuality(75),
-      autoRun(true),
-      autoUpdate(true),
-      lastUpdate(0),
-      closeToTray(true),
-      extraWidthApply(false),
-      extraWidth(3),
-      strokeApply(false),
-      strokeColor(0, 0, 0),
-      strokeWidth(1),
-      autoSubFolderName("YM"),
-      autoFileName("Capture Y-M-D h.m.s") {
+CaptureSettings::CaptureSettings() {
     platform::Platform& system = platform::Get();
     programFolder = system.ExecutableFolder();
 
@@ -302,7 +269,7 @@ void CaptureSettings::SetAutoRun(bool on) {
     }
 }
 
-void CaptureSettings::SetTarget(CaptureTarget target, bool on) {
+void CaptureSettings::SetTarget(CaptureTarget::Value target, bool on) {
     if (on)
         targetType |= target;
     else

@@ -1,5 +1,5 @@
 // Builds the window icon bundle from the archive's application icons.
-#include "app/AppIcons.h"
+#include "ui/AppIcons.h"
 
 #include <wx/xrc/xmlres.h>
 

@@ -1,5 +1,5 @@
 // The built-in cross cursor, drawn into image memory.
-#include "resources/CrossCursor.h"
+#include "overlay/CrossCursor.h"
 
 wxImage CrossCursorImage() {
     const int size = 32, centre = 15, from = 6, to = 24;

@@ -1,5 +1,5 @@
 // Desktop-entry text for the log-on start, with the Exec quoting rules.
-#include "app/AutoStartEntry.h"
+#include "settings/AutoStartEntry.h"
 
 namespace {
 

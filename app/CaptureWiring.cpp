@@ -1,0 +1,36 @@
+// The capture engine's host: the layers above the engine, seen through one interface.
+#include "app/CaptureWiring.h"
+
+#include "capture/CaptureController.h"
+#include "output/OutputTargets.h"
+#include "overlay/TavFullScreenDlg.h"
+#include "ui/TavCaptureTaskBarIcon.h"
+
+namespace {
+
+class ProgramCaptureHost : public CaptureHost {
+public:
+    bool SelectOnOverlay(const SharedPicture& screen, WindowNode& tree,
+                         OverlaySelection& selection) override {
+        TavFullScreenDlg overlay;
+        overlay.frozenScreen = screen;
+        overlay.windowTree = &tree;
+        overlay.ShowFullScreen(true, wxFULLSCREEN_ALL);
+        overlay.ShowModal();
+        if (overlay.cancelled) return false;
+        selection.hit = overlay.currentHit;
+        selection.region = overlay.selectedRegion;
+        return true;
+    }
+    void SendToTargets(const Picture& picture) override { ::SendToTargets(picture); }
+    void CaptureEnded() override {
+        if (trayIcon) trayIcon->ShowTrayIcon();
+    }
+};
+
+}  // namespace
+
+void InstallCaptureHost() {
+    static ProgramCaptureHost host;
+    CaptureController::Get().SetHost(&host);
+}

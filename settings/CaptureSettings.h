@@ -1,0 +1,107 @@
+// The one process-wide settings record and its enumerations.
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/string.h>
+
+#include <atomic>
+#include <memory>
+
+#include "platform/HotKeyModifier.h"
+
+class wxFileConfig;
+
+// Scoped by name (the values stay ints, as stored) so that no value clashes with the
+// window system's own names, such as X11's Window and Region types.
+namespace CaptureMode {
+enum Value : int { Window = 0, Region = 1, Scrolling = 2, FullScreen = 3 };
+}
+namespace CaptureTarget {
+enum Value : int { Clipboard = 1, File = 2, Program = 4 };
+}
+namespace CaptureFileType {
+enum Value : int { Png = 0, Jpg = 1, Bmp = 2, Tif = 3, Xpm = 4 };
+}
+namespace CaptureNameMethod {
+enum Value : int { AskFor = 0, Auto = 1 };
+}
+
+// The record's plain values, each with its default. Copyable, so a caller can keep
+// them and put them back whole.
+struct CaptureValues {
+    int mode = CaptureMode::Window;
+    int targetType = CaptureTarget::Clipboard | CaptureTarget::Program;
+    int scrollInterval = 500;
+    bool scrollFromTop = true;
+    bool regionFixedStartPoint = false;
+    int regionFixedStartX = 0;
+    int regionFixedStartY = 0;
+    bool regionFixedRegion = false;
+    int regionFixedWidth = 400;
+    int regionFixedHeight = 400;
+    int sampleWindowSize = 11;
+    int sampleScaleSize = 5;
+    wxString targetProgram;
+    wxString hotKeyName = "Print Screen";
+    int hotKeyModifier = 0;
+    bool includeCursor = false;
+    wxColour backgroundColor{255, 255, 255};
+    int captureNameMethod = CaptureNameMethod::Auto;
+    int captureFileType = CaptureFileType::Png;
+    wxString captureFolderName;  // set by the record's constructor
+    bool createSubFolder = false;
+    int pngColorMode = 0;
+    int bmpColorMode = 0;
+    int jpgQuality = 75;
+    bool autoRun = true;
+    bool autoUpdate = true;
+    bool closeToTray = true;
+    bool extraWidthApply = false;
+    int extraWidth = 3;
+    bool strokeApply = false;
+    wxColour strokeColor{0, 0, 0};
+    int strokeWidth = 1;
+    wxString autoSubFolderName = "YM";
+    wxString autoFileName = "Capture Y-M-D h.m.s";
+};
+
+class CaptureSettings : public CaptureValues {
+public:
+    // programFolder, the default capture folder (created), the store and the stored
+    // values, all through platform::Get(). Tests install a fake platform first.
+    CaptureSettings();
+    ~CaptureSettings();  // saves every field and writes the store
+    CaptureSettings(const CaptureSettings&) = delete;
+    CaptureSettings& operator=(const CaptureSettings&) = delete;
+
+    std::atomic<long> lastUpdate{0};  // seconds since 1970; shared with the update-check thread
+    wxString programFolder;
+    std::unique_ptr<wxFileConfig> store;
+
+    // The file the store is read from and written to: "config" in programFolder, or
+    // the per-user settings folder's "config" when programFolder is not writable.
+    wxString storePath;
+
+    // Assigns captureFolderName with a trailing "/" and creates the folder (one
+    // level) when missing; a failure is logged and the path kept.
+    void SetCaptureFolder(const wxString& folder);
+    // Assigns autoRun and creates, refreshes or removes the log-on start entry.
+    void SetAutoRun(bool on);
+    void SetTarget(CaptureTarget::Value target, bool on);
+    // The key code of hotKeyName: 44 (Print Screen), a single character's own
+    // code, or 111 + the number after the first character (F1 = 112).
+    int HotKeyCode() const;
+
+    void LoadSettings();
+    void SaveSettings();
+    // SaveSettings, then writes the store file: at destruction, or when the process
+    // is about to end without it (the display was lost).
+    void Save();
+
+private:
+    void OpenStore();
+    bool WriteStore();
+};
+
+// The one record; created with defaults, store and stored values on first call.
+CaptureSettings& Settings();
