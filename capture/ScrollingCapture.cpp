@@ -16,13 +16,7 @@
 #include "platform/hook/CapMSG.h"
 #include "settings/CaptureSettings.h"
 
-#if defined(_WIN32)
-const char* const scrollHookLibraryName = "CapMSG.dll";
-#elif defined(__APPLE__)
-const char* const scrollHookLibraryName = "CapMSG.dylib";
-#else
 const char* const scrollHookLibraryName = "CapMSG.so";
-#endif
 
 namespace {
 

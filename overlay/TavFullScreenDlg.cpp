@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "overlay/AppIcons.h"
 #include "overlay/CrossCursor.h"
 #include "overlay/FrameGeometry.h"
 #include "overlay/RegionSelection.h"
@@ -34,21 +35,6 @@ wxEND_EVENT_TABLE()
 namespace {
 bool HasResource(const wxString& name) {
     return wxXmlResource::Get()->GetResourceNode(name) != nullptr;
-}
-
-// The program's icons from the archive, decoded once: the overlay opens on every
-// capture, and decoding them each time delays it noticeably. Kept to the end of the
-// process (never destroyed after the toolkit has shut down).
-const wxIconBundle& AppIcons() {
-    static const wxIconBundle* icons = [] {
-        auto* bundle = new wxIconBundle;
-        const char* names[] = {"EXID_ICON_APP_16", "EXID_ICON_APP_32", "EXID_ICON_APP_48"};
-        for (const char* name : names)
-            if (!HasResource(name)) return bundle;
-        for (const char* name : names) bundle->AddIcon(wxXmlResource::Get()->LoadIcon(name));
-        return bundle;
-    }();
-    return *icons;
 }
 
 // The scrolling cursor from the archive with its hot spot; null when the archive lacks it.
@@ -78,7 +64,7 @@ TavFullScreenDlg::TavFullScreenDlg() {
         Create(nullptr, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxDefaultSize,
                wxBORDER_NONE | wxSTAY_ON_TOP);
     }
-    if (const wxIconBundle& icons = AppIcons(); !icons.IsEmpty()) SetIcons(icons);
+    if (const wxIconBundle& icons = AppIconBundle(); !icons.IsEmpty()) SetIcons(icons);
     SetWindowStyle(GetWindowStyle() & ~wxTAB_TRAVERSAL);
     // Without a focusable child the toolkit hands a dialog no keys unless it can take
     // the focus itself.

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/WebAddress.h"
 #include "platform/X11Platform.h"
 
 namespace platform {
@@ -162,11 +163,7 @@ bool X11Platform::ActivateWindow(WindowHandle window) {
 }
 
 bool X11Platform::OpenAddress(const wxString& address) {
-    wxString lower = address.Lower();
-    if (!lower.StartsWith("http://") && !lower.StartsWith("https://")) return false;
-    for (wxUniChar c : address)
-        if (c < 0x20 || c == 0x7f) return false;
-    return RunOpener(address);
+    return IsWebAddress(address) && RunOpener(address);
 }
 
 bool X11Platform::OpenFile(const wxString& path) {

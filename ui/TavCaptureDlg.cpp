@@ -16,9 +16,10 @@
 #include <wx/xrc/xmlres.h>
 
 #include "capture/CaptureController.h"
+#include "overlay/AppIcons.h"
 #include "platform/Platform.h"
 #include "settings/CaptureSettings.h"
-#include "ui/AppIcons.h"
+#include "ui/FindControl.h"
 #include "ui/LenientNumber.h"
 #include "ui/TavCaptureAboutDlg.h"
 #include "ui/TavCaptureSettingsDlg.h"
@@ -35,11 +36,6 @@ const char* const filteredTexts[] = {
     "ID_TEXTCTRL_REGION_FIXED_START_X", "ID_TEXTCTRL_REGION_FIXED_START_Y",
     "ID_TEXTCTRL_REGION_FIXED_WIDTH", "ID_TEXTCTRL_REGION_FIXED_HEIGHT",
     "ID_TEXTCTRL_PAGE_INTERVAL"};
-
-template <typename T>
-T* Find(const wxWindow* dialog, const char* name) {
-    return dynamic_cast<T*>(dialog->FindWindow(XRCID(name)));
-}
 
 // The named object of the archive, or null (with no error message) when absent.
 bool InArchive(const char* name) {
@@ -104,7 +100,7 @@ TavCaptureDlg::TavCaptureDlg() {
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
 
     for (const char* name : filteredTexts) {
-        if (auto* text = Find<wxTextCtrl>(this, name))
+        if (auto* text = FindControl<wxTextCtrl>(this, name))
             text->SetValidator(wxTextValidator(wxFILTER_NUMERIC));
     }
     // A double click arrives at the button itself, not at the dialog.
@@ -128,7 +124,7 @@ TavCaptureDlg::TavCaptureDlg() {
     for (const auto& utility : utilities) Button(utility.first)->SetHighlighted(true);
     Button("ID_BITMAPBUTTON_CAPTURE")->SetLabel("Capture");
     Button("ID_BITMAPBUTTON_MORE_SETTINGS")->SetLabel("Common and Specific Mode Settings");
-    if (auto* panel = Find<wxPanel>(this, "ID_PANEL_SETTINGS")) panel->Hide();
+    if (auto* panel = FindControl<wxPanel>(this, "ID_PANEL_SETTINGS")) panel->Hide();
 
     SetControlsFromSettings();
     settingsDirty = false;  // filling the texts raised their change events
@@ -212,7 +208,7 @@ void TavCaptureDlg::SetControlsFromSettings() {
 }
 
 TavTransparentButton* TavCaptureDlg::Button(const char* name) const {
-    return Find<TavTransparentButton>(this, name);
+    return FindControl<TavTransparentButton>(this, name);
 }
 
 std::atomic<TavCaptureDlg*> TavCaptureDlg::current{nullptr};
@@ -233,7 +229,7 @@ void TavCaptureDlg::PostButtonClick(int buttonId) {
 }
 
 void TavCaptureDlg::SelectMode(const wxString& buttonName) {
-    TavTransparentButton* selected = Find<TavTransparentButton>(this, buttonName.c_str());
+    TavTransparentButton* selected = FindControl<TavTransparentButton>(this, buttonName.c_str());
     if (!selected || selected->IsHighlighted()) return;
     for (const char* name : modeButtonNames) Button(name)->SetHighlighted(false);
     selected->SetHighlighted(true);
@@ -312,7 +308,7 @@ void TavCaptureDlg::EnablePickButton(bool on) {
 }
 
 void TavCaptureDlg::ToggleSettingsPanel() {
-    auto* panel = Find<wxPanel>(this, "ID_PANEL_SETTINGS");
+    auto* panel = FindControl<wxPanel>(this, "ID_PANEL_SETTINGS");
     TavTransparentButton* button = Button("ID_BITMAPBUTTON_MORE_SETTINGS");
     if (!panel || !button) return;
     const bool showNow = !panel->IsShown();

@@ -13,16 +13,12 @@
 
 #include "output/AutomaticFileName.h"
 #include "output/FileNaming.h"
+#include "overlay/AppIcons.h"
 #include "settings/CaptureSettings.h"
-#include "ui/AppIcons.h"
+#include "ui/FindControl.h"
 #include "ui/UpdateCheck.h"
 
 namespace {
-template <typename T>
-T* Find(wxWindow* dialog, const char* name) {
-    return dynamic_cast<T*>(wxWindow::FindWindowById(XRCID(name), dialog));
-}
-
 const char* const kNamingControls[] = {"ID_BUTTON_FILENAME_OPTIONS",
                                        "wxID_STATIC_FILENAME_TXT_PREVIEW",
                                        "wxID_STATIC_FILENAME_PREVIEW"};
@@ -52,42 +48,43 @@ TavCaptureSettingsDlg::TavCaptureSettingsDlg(wxWindow* parent) {
 
 void TavCaptureSettingsDlg::FillFromSettings() {
     const CaptureSettings& settings = Settings();
-    if (auto* key = Find<wxChoice>(this, "ID_CHOICE_SHORTCUT_KEY")) {
+    if (auto* key = FindControl<wxChoice>(this, "ID_CHOICE_SHORTCUT_KEY")) {
         const int item = key->FindString(settings.hotKeyName, true);
         if (item != wxNOT_FOUND) key->SetSelection(item);
     }
-    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_SHORTCUT_ALT"))
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_SHORTCUT_ALT"))
         box->SetValue(settings.hotKeyModifier & HotKeyModifier::Alt);
-    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_SHORTCUT_SHIFT"))
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_SHORTCUT_SHIFT"))
         box->SetValue(settings.hotKeyModifier & HotKeyModifier::Shift);
-    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_SHORTCUT_CTRL"))
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_SHORTCUT_CTRL"))
         box->SetValue(settings.hotKeyModifier & HotKeyModifier::Ctrl);
-    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_AUTO_RUN")) box->SetValue(settings.autoRun);
-    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_AUTOUPDATE"))
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_AUTO_RUN"))
+        box->SetValue(settings.autoRun);
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_AUTOUPDATE"))
         box->SetValue(settings.autoUpdate);
-    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
         box->SetValue(settings.closeToTray);
 
     const bool automatic = settings.captureNameMethod == CaptureNameMethod::Auto;
-    if (auto* askFor = Find<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
+    if (auto* askFor = FindControl<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
         askFor->SetValue(settings.captureNameMethod == CaptureNameMethod::AskFor);
-    if (auto* autoName = Find<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_AUTO"))
+    if (auto* autoName = FindControl<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_AUTO"))
         autoName->SetValue(automatic);
     EnableNamingControls(automatic);
     RefreshPreview();
 
-    if (auto* folder = Find<wxDirPickerCtrl>(this, "ID_DIRPICKERCTRL_TARGET_FOLDER"))
+    if (auto* folder = FindControl<wxDirPickerCtrl>(this, "ID_DIRPICKERCTRL_TARGET_FOLDER"))
         folder->SetPath(settings.captureFolderName);
-    if (auto* book = Find<wxChoicebook>(this, "ID_CHOICEBOOK_FILETYPE")) {
+    if (auto* book = FindControl<wxChoicebook>(this, "ID_CHOICEBOOK_FILETYPE")) {
         if (settings.captureFileType >= 0 &&
             static_cast<size_t>(settings.captureFileType) < book->GetPageCount())
             book->SetSelection(settings.captureFileType);
     }
-    if (auto* png = Find<wxChoice>(this, "ID_CHOICE_FILE_PNG_COLORS"))
+    if (auto* png = FindControl<wxChoice>(this, "ID_CHOICE_FILE_PNG_COLORS"))
         png->SetSelection(settings.pngColorMode);
-    if (auto* quality = Find<wxSlider>(this, "ID_SLIDERFILE_JPG_QUALITY"))
+    if (auto* quality = FindControl<wxSlider>(this, "ID_SLIDERFILE_JPG_QUALITY"))
         quality->SetValue(settings.jpgQuality);
-    if (auto* bmp = Find<wxChoice>(this, "ID_CHOICE_FILE_BMP_COLORS"))
+    if (auto* bmp = FindControl<wxChoice>(this, "ID_CHOICE_FILE_BMP_COLORS"))
         bmp->SetSelection(settings.bmpColorMode);
 }
 
@@ -97,7 +94,7 @@ void TavCaptureSettingsDlg::EnableNamingControls(bool on) {
 }
 
 void TavCaptureSettingsDlg::RefreshPreview() {
-    if (auto* preview = Find<wxStaticText>(this, "wxID_STATIC_FILENAME_PREVIEW"))
+    if (auto* preview = FindControl<wxStaticText>(this, "wxID_STATIC_FILENAME_PREVIEW"))
         preview->SetLabel(PreviewRelativePath());
 }
 
@@ -133,40 +130,40 @@ void TavCaptureSettingsDlg::OnOK(wxCommandEvent& event) {
                      {"ID_CHECKBOX_SHORTCUT_SHIFT", HotKeyModifier::Shift},
                      {"ID_CHECKBOX_SHORTCUT_ALT", HotKeyModifier::Alt}};
     for (const auto& modifier : modifiers) {
-        auto* box = Find<wxCheckBox>(this, modifier.box);
+        auto* box = FindControl<wxCheckBox>(this, modifier.box);
         if (!box) continue;
         if (box->GetValue())
             settings.hotKeyModifier |= modifier.bit;
         else
             settings.hotKeyModifier &= ~modifier.bit;
     }
-    if (auto* key = Find<wxChoice>(this, "ID_CHOICE_SHORTCUT_KEY"))
+    if (auto* key = FindControl<wxChoice>(this, "ID_CHOICE_SHORTCUT_KEY"))
         settings.hotKeyName = key->GetStringSelection();
-    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_AUTO_RUN"))
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_AUTO_RUN"))
         settings.SetAutoRun(box->GetValue());
-    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_AUTOUPDATE"))
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_AUTOUPDATE"))
         settings.autoUpdate = box->GetValue();
-    if (auto* box = Find<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
         settings.closeToTray = box->GetValue();
-    if (auto* askFor = Find<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
+    if (auto* askFor = FindControl<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
         settings.captureNameMethod =
             askFor->GetValue() ? CaptureNameMethod::AskFor : CaptureNameMethod::Auto;
-    if (auto* folder = Find<wxDirPickerCtrl>(this, "ID_DIRPICKERCTRL_TARGET_FOLDER")) {
+    if (auto* folder = FindControl<wxDirPickerCtrl>(this, "ID_DIRPICKERCTRL_TARGET_FOLDER")) {
         // An emptied field would otherwise make the file-system root the capture
         // folder; it keeps the current folder instead.
         if (!folder->GetPath().empty()) settings.SetCaptureFolder(folder->GetPath());
     }
-    if (auto* book = Find<wxChoicebook>(this, "ID_CHOICEBOOK_FILETYPE")) {
+    if (auto* book = FindControl<wxChoicebook>(this, "ID_CHOICEBOOK_FILETYPE")) {
         const int page = book->GetSelection();
         settings.captureFileType = page >= CaptureFileType::Png && page <= CaptureFileType::Xpm
                                        ? page
                                        : CaptureFileType::Png;
     }
-    if (auto* png = Find<wxChoice>(this, "ID_CHOICE_FILE_PNG_COLORS"))
+    if (auto* png = FindControl<wxChoice>(this, "ID_CHOICE_FILE_PNG_COLORS"))
         settings.pngColorMode = png->GetSelection();
-    if (auto* quality = Find<wxSlider>(this, "ID_SLIDERFILE_JPG_QUALITY"))
+    if (auto* quality = FindControl<wxSlider>(this, "ID_SLIDERFILE_JPG_QUALITY"))
         settings.jpgQuality = quality->GetValue();
-    if (auto* bmp = Find<wxChoice>(this, "ID_CHOICE_FILE_BMP_COLORS"))
+    if (auto* bmp = FindControl<wxChoice>(this, "ID_CHOICE_FILE_BMP_COLORS"))
         settings.bmpColorMode = bmp->GetSelection();
     event.Skip();  // the dialog's own OK handling ends the modal run
 }

@@ -35,8 +35,9 @@ wxBEGIN_EVENT_TABLE(TavCaptureTaskBarIcon, wxTaskBarIcon)
     EVT_UPDATE_UI(XRCID("ID_BITMAPBUTTON_FULLSCREEN"), TavCaptureTaskBarIcon::OnUpdateMode)
     EVT_MENU(XRCID("ID_MENUITEM_EXIT"), TavCaptureTaskBarIcon::OnExit)
     EVT_MENU(XRCID("ID_MENUITEM_OPEN_MAIN"), TavCaptureTaskBarIcon::OnOpen)
-    // GTK reports a left click as "activate", which arrives as a button-down event; // other
-    // toolkits send the release. EVT_TASKBAR_LEFT_DOWN(TavCaptureTaskBarIcon::OnClick)
+    // GTK reports a left click as "activate", which arrives as a button-down event;
+    // other toolkits send the release.
+    EVT_TASKBAR_LEFT_DOWN(TavCaptureTaskBarIcon::OnClick)
     EVT_TASKBAR_LEFT_UP(TavCaptureTaskBarIcon::OnClick)
 wxEND_EVENT_TABLE()
 

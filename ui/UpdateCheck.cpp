@@ -20,6 +20,7 @@
 #include "capture/CaptureController.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/WebAddress.h"
 #include "settings/CaptureSettings.h"
 #include "settings/SiteAddress.h"
 #include "ui/TavCaptureDlg.h"
@@ -51,18 +52,6 @@ long Now() {
     return shared.clock ? shared.clock() : static_cast<long>(std::time(nullptr));
 }
 
-// Only a plain web address is handed to the browser: http or https, a host, and no
-// white space or control characters inside it.
-bool IsWebAddress(const wxString& address) {
-    wxString lower = address.Lower();
-    wxString rest;
-    if (!lower.StartsWith("http://", &rest) && !lower.StartsWith("https://", &rest)) return false;
-    if (rest.empty() || rest[0] == '/') return false;
-    for (wxUniChar c : address)
-        if (c <= 0x20 || c == 0x7f) return false;
-    return true;
-}
-
 wxWindow* MainDialogWindow() {
     return TavCaptureDlg::current.load();
 }
@@ -78,7 +67,7 @@ void Decide(const VersionFile& file, CheckMode mode) {
     // The file usually ends with a line break; the address is the text before it.
     wxString address = file.address;
     address.Trim(true);
-    if (!IsWebAddress(address)) return;
+    if (!platform::IsWebAddress(address)) return;
     if (CaptureController::Get().busy) return;
     long now = Now();
     if (now - Settings().lastUpdate <= ReminderInterval) return;

@@ -8,6 +8,8 @@ prefix="$E2E_SCRATCH/prefix"
 cmake --install "$KESTRUN_BUILD_DIR" --prefix "$prefix" >/dev/null || fail "install failed"
 [ -x "$prefix/lib/kestrun/kestrun" ] || fail "no lib/kestrun/kestrun"
 [ -f "$prefix/lib/kestrun/Kestrun.xrs" ] || fail "no lib/kestrun/Kestrun.xrs"
+# Beside the executable under every prefix, where the scrolling capture loads it.
+[ -f "$prefix/lib/kestrun/CapMSG.so" ] || fail "no lib/kestrun/CapMSG.so"
 [ -L "$prefix/bin/kestrun" ] || fail "bin/kestrun is not a link"
 [ "$(readlink -f "$prefix/bin/kestrun")" = "$(readlink -f "$prefix/lib/kestrun/kestrun")" ] ||
     fail "bin/kestrun does not lead to lib/kestrun/kestrun"

@@ -5,7 +5,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "gui/DialogDriver.h"
-#include "ui/AppIcons.h"
+#include "overlay/AppIcons.h"
 
 TEST(ResourceArchive, ApplicationIconsLoadAtTheirSizes) {
     testdialogs::LoadArchive();
