@@ -79,9 +79,11 @@ TEST(InstancePlatform, OpenerGetsTheAddressAsOneWordAndOnlyWebAddresses) {
     EXPECT_FALSE(x11.OpenAddress("file:///etc/passwd"));
     EXPECT_FALSE(x11.OpenAddress("javascript:alert(1)"));
     EXPECT_FALSE(x11.OpenAddress("--help"));
+    // White space would split the address for the opener.
+    EXPECT_FALSE(x11.OpenAddress("https://example.invalid/a b"));
     EXPECT_FALSE(wxFileExists(record));
 
-    wxString address = "https://example.invalid/dl?a=1&b='x' \"y\";$(true)";
+    wxString address = "https://example.invalid/dl?a=1&b='x'\"y\";$(true)|`id`";
     ASSERT_TRUE(x11.OpenAddress(address));
     EXPECT_EQ(opened(), "1|" + address);
 
