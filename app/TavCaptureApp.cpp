@@ -28,6 +28,7 @@ TavCaptureApp::~TavCaptureApp() {
 }
 
 int TavCaptureApp::exitStatus = EXIT_FAILURE;
+CommandLineRequest TavCaptureApp::request;
 
 bool TavCaptureApp::OnInit() {
     // --- Crash handling: fatal errors reach the crash hooks. ---
@@ -35,7 +36,9 @@ bool TavCaptureApp::OnInit() {
 
     // --- Single instance: a second start hands over to the first and ends here. ---
     instanceChecker = nullptr;
-    if (CheckSingleInstance(instanceChecker, server)) {
+    const wxString handOver =
+        request.captureMode < 0 ? wxString() : CaptureCommandPrefix + wxString(request.captureName);
+    if (CheckSingleInstance(instanceChecker, server, handOver)) {
         delete instanceChecker;
         instanceChecker = nullptr;
         exitStatus = EXIT_SUCCESS;
@@ -76,8 +79,13 @@ bool TavCaptureApp::OnInit() {
 
     // --- Capture controller. ---
 
-    // --- "/h" (exactly: case-sensitive, slash only) starts minimised. ---
-    if (argc > 1 && argv[1] == "/h") dialog.Iconize(true);
+    // --- "/h" (exactly: case-sensitive, slash only) starts minimised, and so does a
+    // capture asked for on the command line, which then stays in the tray. ---
+    if (request.hidden || request.captureMode >= 0) {
+        dialog.Iconize(true);
+        dialog.startInTray = true;
+    }
+    if (request.captureMode >= 0) RequestCapture(dialog, request.captureMode);
 
     // --- The modal run: everything the user does happens inside it. ---
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, EndModalRuns);
