@@ -1,6 +1,7 @@
 // Start-up sequence; the main dialog's modal run is the life of the program.
 #include "app/TavCaptureApp.h"
 
+#include <wx/clipbrd.h>
 #include <wx/dialog.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
@@ -103,6 +104,11 @@ bool TavCaptureApp::OnInit() {
         delete trayIcon;
         trayIcon = nullptr;
     }
+    // A picture still ours on the clipboard goes to the clipboard manager (the
+    // standard save-targets request), so it can be pasted after the program ends.
+    // Without a manager this returns at once; a manager that never answers is
+    // given up by the toolkit after ten seconds.
+    wxTheClipboard->Flush();
     exitStatus = EXIT_SUCCESS;
     return false;
 }
