@@ -15,14 +15,19 @@ clipboard_targets() { xclip -selection clipboard -t TARGETS -o 2>/dev/null; }
 clipboard_has_png() { clipboard_targets | grep -qx image/png; }
 clipboard_empty() { ! clipboard_targets | grep -q .; }
 
-# capture_and_exit WHAT: a full-screen capture to the clipboard, then Exit.
+# capture_and_exit WHAT: a full-screen capture to the clipboard, then the end.
 capture_and_exit() {
     start_kestrun "$folder/kestrun"
     wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
     xdotool key Print
     wait_until clipboard_has_png || fail "$1: no picture on the clipboard"
     "$fixtures/selection_owner" CLIPBOARD >"$E2E_SCRATCH/owner"
-    end_modal_run
+    # The capture is over once the dialog and the tray icon are back; then the
+    # session ends the program.
+    wait_until tray_icon || fail "$1: the tray icon did not come back"
+    wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
+    wait_until_idle
+    kill -TERM "$KESTRUN_PID"
     wait_for_exit
     [ "$KESTRUN_STATUS" -eq 0 ] || fail "$1: exit status $KESTRUN_STATUS"
 }
