@@ -38,15 +38,6 @@ capture_and_exit() {
 capture_and_exit "without a manager"
 wait_until clipboard_empty || fail "the clipboard still answers after the exit"
 
-# pattern_at FILE WHAT: the picture is the whole screen with the fixture's pixels.
-pattern_at() {
-    local result
-    result=$("$fixtures/png_compare" pattern "$1" "$CX" "$CY" "$CW" "$CH" $((-CX)) $((-CY))) ||
-        fail "$2: $result"
-    [ "$("$fixtures/png_colours" "$1" 0 0 1 1 | head -1)" = "1600x1200" ] ||
-        fail "$2: not the whole screen"
-}
-
 # 2. A manager that keeps only what the save-targets request hands it.
 "$fixtures/clipboard_keeper" "$E2E_SCRATCH/kept.png" >"$E2E_SCRATCH/keeper.out" &
 keeper=$!
@@ -55,7 +46,7 @@ wait_until grep -qx ready "$E2E_SCRATCH/keeper.out" || fail "the fixture manager
 capture_and_exit "save-targets"
 wait_until sh -c "! kill -0 $keeper" || fail "the manager was never asked to save"
 grep -qx saved "$E2E_SCRATCH/keeper.out" || fail "the manager got no picture: $(cat "$E2E_SCRATCH/keeper.out")"
-pattern_at "$E2E_SCRATCH/kept.png" "handed-over picture"
+screen_shows_pattern "$E2E_SCRATCH/kept.png" "handed-over picture"
 
 # 3. xfce4-clipman, the desktop's manager, on a private session bus (its settings
 #    live behind D-Bus). It copies the clipboard whenever the owner changes and
@@ -76,7 +67,7 @@ wait_until clipboard_has_png || fail "xfce4-clipman does not offer the picture"
 [ "$("$fixtures/selection_owner" CLIPBOARD)" != "$(cat "$E2E_SCRATCH/owner")" ] ||
     fail "the clipboard owner did not change"
 xclip -selection clipboard -t image/png -o >"$E2E_SCRATCH/pasted.png"
-pattern_at "$E2E_SCRATCH/pasted.png" "pasted picture"
+screen_shows_pattern "$E2E_SCRATCH/pasted.png" "pasted picture"
 
 # The manager keeps the clipboard: stop it before the next script uses the display.
 kill "$clipman"

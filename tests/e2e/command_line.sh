@@ -30,21 +30,11 @@ done
 
 start_pattern e2e_command 300 200 320 240
 
-# fullscreen_shows_pattern FILE WHAT: the picture is the whole screen with the
-# fixture's pixels where its window is.
-fullscreen_shows_pattern() {
-    local result
-    result=$("$fixtures/png_compare" pattern "$1" "$CX" "$CY" "$CW" "$CH" $((-CX)) $((-CY))) ||
-        fail "$2: $result"
-    [ "$("$fixtures/png_colours" "$1" 0 0 1 1 | head -1)" = "1600x1200" ] ||
-        fail "$2: not the whole screen"
-}
-
 # 2. No instance running: the program starts, captures and stays in the tray.
 start_kestrun "$folder/kestrun" --capture=fullscreen
 first=$KESTRUN_PID
 file=$(saved_capture 1 "--capture without an instance")
-fullscreen_shows_pattern "$file" "--capture without an instance"
+screen_shows_pattern "$file" "--capture without an instance"
 wait_until tray_icon "$first" || fail "no tray icon after the capture"
 wait_until window_of "$MAIN_TITLE" "$first" || fail "no main dialog"
 id=$(window_of "$MAIN_TITLE" "$first" | head -1)
@@ -55,7 +45,7 @@ start_kestrun "$folder/kestrun" --capture=fullscreen
 wait_for_exit
 [ "$KESTRUN_STATUS" -eq 0 ] || fail "hand-over: exit status $KESTRUN_STATUS"
 file=$(saved_capture 2 "--capture to the running instance")
-fullscreen_shows_pattern "$file" "--capture to the running instance"
+screen_shows_pattern "$file" "--capture to the running instance"
 window_of "Connection Error" >/dev/null && fail "the hand-over reported a failure"
 wait_until tray_icon "$first" || fail "the tray icon did not come back"
 stays "the instance ended or showed its dialog" sh -c "kill -0 $first && ! xwininfo -id $id | grep -q IsViewable"

@@ -150,6 +150,16 @@ start_pattern() {
     client_rect "$TARGET"
 }
 
+# screen_shows_pattern FILE WHAT: the picture is the whole test screen with the
+# fixture's pixels where its window is (CX CY CW CH, as start_pattern sets them).
+screen_shows_pattern() {
+    local result
+    result=$("$KESTRUN_BUILD_DIR/fixtures/png_compare" pattern "$1" "$CX" "$CY" "$CW" "$CH" \
+        $((-CX)) $((-CY))) || fail "$2: $result"
+    [ "$("$KESTRUN_BUILD_DIR/fixtures/png_colours" "$1" 0 0 1 1 | head -1)" = "1600x1200" ] ||
+        fail "$2: not the whole screen"
+}
+
 # client_rect ID: sets CX CY CW CH to the window's client area on the screen
 # (xdotool's geometry counts the frame offset twice under a reparenting manager).
 client_rect() {
