@@ -1,9 +1,10 @@
 # make run  - install what is missing, build, start the program on the current X display
 # make test - install what is missing, build, run every test on a private X display
+# make package - build the Debian package (kestrun_VERSION_ARCH.deb in the build folder)
 BUILD ?= build
 CMAKE_FLAGS ?= -DKESTRUN_WERROR=ON
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench package clean
 
 all: build
 
@@ -36,6 +37,9 @@ bench: build
 	  scripts/with-test-display.sh bench/overlay_latency.sh
 	KESTRUN_BUILD_DIR=$(abspath $(BUILD)) KESTRUN_SCREEN=3840x2160x24 \
 	  scripts/with-test-display.sh bench/overlay_latency.sh
+
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD)

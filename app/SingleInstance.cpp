@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "app/CommandLine.h"
 #include "capture/CaptureController.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -23,6 +24,7 @@
 const char* const InstanceCheckerName = "7A265A45-5E8D-4d4f-B4DC-3A9F6BA7F363";
 const char* const InstanceService = "5765";
 const char* const InstanceTopic = "MULTI_INSTANCES";
+const char* const CaptureCommandPrefix = "capture=";
 
 namespace {
 
@@ -93,13 +95,26 @@ private:
 
 }  // namespace
 
-bool TavConnection::OnExecute(const wxString&, const void*, size_t, wxIPCFormat) {
+bool TavConnection::OnExecute(const wxString&, const void* data, size_t size, wxIPCFormat format) {
     TavCaptureDlg* dialog = TavCaptureDlg::current;
     if (!dialog || dialog->IsBeingDeleted() || !dialog->GetHandle()) return true;
+    wxString mode;
+    if (GetTextFromData(data, size, format).StartsWith(CaptureCommandPrefix, &mode)) {
+        RequestCapture(*dialog, CaptureModeFromName(mode.ToStdString()));
+        return true;
+    }
     if (dialog->IsShown() && !dialog->IsIconized() && dialog->IsActive()) return true;
     dialog->BringToFront();
     platform::Get().ActivateWindow(platform::Get().NativeWindow(dialog));
     return true;
+}
+
+void RequestCapture(TavCaptureDlg& dialog, int mode) {
+    const int modeButton = TavCaptureDlg::ModeButtonId(mode);
+    if (!modeButton) return;
+    // As the tray menu does: choose the mode, then press Capture.
+    dialog.PostButtonClick(modeButton);
+    dialog.PostButtonClick(TavCaptureDlg::CaptureButtonId());
 }
 
 wxConnectionBase* TavServer::OnAcceptConnection(const wxString&) {
@@ -125,7 +140,8 @@ std::chrono::milliseconds& InstanceAnswerTimeout() {
     return timeout;
 }
 
-bool CheckSingleInstance(wxSingleInstanceChecker*& instanceChecker, TavServer& server) {
+bool CheckSingleInstance(wxSingleInstanceChecker*& instanceChecker, TavServer& server,
+                         const wxString& command) {
     wxString folder = InstanceLockFolder();
     wxString address = InstanceServiceAddress();
     if (!folder.empty()) RemoveStaleLock(folder + "/" + InstanceCheckerName);
@@ -143,7 +159,7 @@ bool CheckSingleInstance(wxSingleInstanceChecker*& instanceChecker, TavServer& s
         connection = client.MakeConnection(wxGetFullHostName(), address, InstanceTopic);
     }
     if (connection) {
-        connection->Execute(wxString());
+        connection->Execute(command);
         connection->Disconnect();
         delete connection;
         return true;

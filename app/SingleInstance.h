@@ -11,8 +11,16 @@
 extern const char* const InstanceCheckerName;
 extern const char* const InstanceService;
 extern const char* const InstanceTopic;
+// A hand-over that asks for a capture: this prefix and the mode's name
+// ("capture=region"). An empty hand-over brings the main dialog to the front.
+extern const char* const CaptureCommandPrefix;
 
-// The first instance's end of a hand-over: brings the main dialog to the front.
+class TavCaptureDlg;
+// Starts a capture in the mode (a capture-mode value) as the tray menu would.
+void RequestCapture(TavCaptureDlg& dialog, int mode);
+
+// The first instance's end of a hand-over: starts the capture asked for, or brings
+// the main dialog to the front.
 class TavConnection : public wxConnection {
 public:
     bool OnExecute(const wxString& topic, const void* data, size_t size,
@@ -40,6 +48,8 @@ wxString InstanceLockFolder();
 std::chrono::milliseconds& InstanceAnswerTimeout();
 
 // Creates the checker (stored in instanceChecker). First instance: registers the
-// server and returns false. Otherwise asks the first instance to come to the front
-// and returns true; when it does not answer, tells the user and returns false.
-bool CheckSingleInstance(wxSingleInstanceChecker*& instanceChecker, TavServer& server);
+// server and returns false. Otherwise hands `command` to the first instance (empty:
+// come to the front) and returns true; when it does not answer, tells the user and
+// returns false.
+bool CheckSingleInstance(wxSingleInstanceChecker*& instanceChecker, TavServer& server,
+                         const wxString& command = wxString());

@@ -1,6 +1,7 @@
 // Start-up sequence; the main dialog's modal run is the life of the program.
 #include "app/TavCaptureApp.h"
 
+#include <wx/clipbrd.h>
 #include <wx/dialog.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
@@ -28,6 +29,7 @@ TavCaptureApp::~TavCaptureApp() {
 }
 
 int TavCaptureApp::exitStatus = EXIT_FAILURE;
+CommandLineRequest TavCaptureApp::request;
 
 bool TavCaptureApp::OnInit() {
     // --- Crash handling: fatal errors reach the crash hooks. ---
@@ -35,7 +37,9 @@ bool TavCaptureApp::OnInit() {
 
     // --- Single instance: a second start hands over to the first and ends here. ---
     instanceChecker = nullptr;
-    if (CheckSingleInstance(instanceChecker, server)) {
+    const wxString handOver =
+        request.captureMode < 0 ? wxString() : CaptureCommandPrefix + wxString(request.captureName);
+    if (CheckSingleInstance(instanceChecker, server, handOver)) {
         delete instanceChecker;
         instanceChecker = nullptr;
         exitStatus = EXIT_SUCCESS;
@@ -76,8 +80,13 @@ bool TavCaptureApp::OnInit() {
 
     // --- Capture controller. ---
 
-    // --- "/h" (exactly: case-sensitive, slash only) starts minimised. ---
-    if (argc > 1 && argv[1] == "/h") dialog.Iconize(true);
+    // --- "/h" (exactly: case-sensitive, slash only) starts minimised, and so does a
+    // capture asked for on the command line, which then stays in the tray. ---
+    if (request.hidden || request.captureMode >= 0) {
+        dialog.Iconize(true);
+        dialog.startInTray = true;
+    }
+    if (request.captureMode >= 0) RequestCapture(dialog, request.captureMode);
 
     // --- The modal run: everything the user does happens inside it. ---
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, EndModalRuns);
@@ -95,6 +104,11 @@ bool TavCaptureApp::OnInit() {
         delete trayIcon;
         trayIcon = nullptr;
     }
+    // A picture still ours on the clipboard goes to the clipboard manager (the
+    // standard save-targets request), so it can be pasted after the program ends.
+    // Without a manager this returns at once; a manager that never answers is
+    // given up by the toolkit after ten seconds.
+    wxTheClipboard->Flush();
     exitStatus = EXIT_SUCCESS;
     return false;
 }

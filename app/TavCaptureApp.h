@@ -4,6 +4,7 @@
 #include <wx/app.h>
 #include <wx/snglinst.h>
 
+#include "app/CommandLine.h"
 #include "app/SingleInstance.h"
 
 class TavCaptureApp : public wxApp {
@@ -21,6 +22,8 @@ public:
     // The process's exit status (main returns it): failure until a way out of
     // OnInit says otherwise, so a toolkit that cannot start also reports failure.
     static int exitStatus;
+    // What the command line asked for (read by main before the toolkit starts).
+    static CommandLineRequest request;
 
 private:
     bool LoadResourceArchive();

@@ -3,6 +3,10 @@
 #include <gdk/gdk.h>
 #include <wx/init.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/CommandLine.h"
 #include "app/TavCaptureApp.h"
 
 wxIMPLEMENT_APP_NO_MAIN(TavCaptureApp);
@@ -12,6 +16,22 @@ int main(int argc, char** argv) {
     // Wayland session the toolkit must use XWayland rather than its native backend.
     // (Not through GDK_BACKEND, which programs started from here would inherit.)
     gdk_set_allowed_backends("x11");
+    // Answered before the toolkit starts, so they work without a display.
+    TavCaptureApp::request = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (TavCaptureApp::request.action) {
+        case CommandLineRequest::Help:
+            std::fputs(UsageText().c_str(), stdout);
+            return EXIT_SUCCESS;
+        case CommandLineRequest::Version:
+            std::fputs(VersionText().c_str(), stdout);
+            return EXIT_SUCCESS;
+        case CommandLineRequest::Error:
+            std::fprintf(stderr, "kestrun: %s\nTry 'kestrun --help' for more information.\n",
+                         TavCaptureApp::request.error.c_str());
+            return 2;
+        case CommandLineRequest::Run:
+            break;
+    }
     // OnInit always returns false (the main dialog's modal run is the main loop),
     // which the toolkit reports as failure; the real status is kept aside.
     wxEntry(argc, argv);

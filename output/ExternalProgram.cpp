@@ -5,6 +5,8 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include <string>
+
 #include "platform/Platform.h"
 
 namespace {
@@ -21,16 +23,28 @@ wxString FindProgram(const wxString& program) {
 }
 
 bool Launch(const wxString& program, const wxString& path) {
-    const wxString file = FindProgram(program);
+    std::vector<wxString> words{program};
+    wxString file = FindProgram(program);
+    if (file.empty()) {
+        if (!SplitProgramWords(program, words) || words.empty()) {
+            wxLogError("Failed to execute '%s': unclosed quote or nothing to run.", program);
+            return false;
+        }
+        file = FindProgram(words[0]);
+    }
     if (file.empty()) {
         wxLogError("Failed to execute '%s': the program was not found or cannot be run.", program);
         return false;
     }
     // The file path is one argument, never split or quoted.
-    const wxCharBuffer fileArg = file.fn_str();
-    const wxCharBuffer pathArg = path.fn_str();
-    const char* const argv[] = {fileArg.data(), pathArg.data(), nullptr};
-    const long pid = wxExecute(argv, wxEXEC_ASYNC);
+    words[0] = file;
+    words.push_back(path);
+    std::vector<wxCharBuffer> buffers;
+    for (const wxString& word : words) buffers.push_back(word.fn_str());
+    std::vector<const char*> argv;
+    for (const wxCharBuffer& buffer : buffers) argv.push_back(buffer.data());
+    argv.push_back(nullptr);
+    const long pid = wxExecute(argv.data(), wxEXEC_ASYNC);
     if (pid <= 0) {
         wxLogError("Failed to execute '%s'.", program);
         return false;
@@ -38,6 +52,57 @@ bool Launch(const wxString& program, const wxString& path) {
     return true;
 }
 }  // namespace
+
+bool SplitProgramWords(const wxString& text, std::vector<wxString>& words) {
+    words.clear();
+    const std::wstring in = text.ToStdWstring();
+    std::vector<wxString> found;
+    std::wstring word;
+    bool inWord = false;  // a quoted empty string is still a word
+    size_t i = 0;
+    while (i < in.size()) {
+        const wchar_t c = in[i++];
+        if (c == L' ' || c == L'\t' || c == L'\n') {
+            if (inWord) found.emplace_back(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        const bool wasInWord = inWord;
+        inWord = true;
+        if (c == L'\'') {
+            const size_t end = in.find(L'\'', i);
+            if (end == std::wstring::npos) return false;
+            word.append(in, i, end - i);
+            i = end + 1;
+        } else if (c == L'"') {
+            for (;;) {
+                if (i == in.size()) return false;
+                const wchar_t q = in[i++];
+                if (q == L'"') break;
+                if (q == L'\\' && i < in.size() &&
+                    std::wstring(L"$`\"\\\n").find(in[i]) != std::wstring::npos) {
+                    if (in[i] != L'\n') word += in[i];  // backslash-newline joins lines
+                    ++i;
+                } else {
+                    word += q;
+                }
+            }
+        } else if (c == L'\\') {
+            if (i == in.size()) return false;
+            const wchar_t next = in[i++];
+            if (next == L'\n')
+                inWord = wasInWord;  // joins the lines, adds nothing
+            else
+                word += next;
+        } else {
+            word += c;
+        }
+    }
+    if (inWord) found.emplace_back(word);
+    words = std::move(found);
+    return true;
+}
 
 bool StartProgramWithFile(const wxString& program, const wxString& path) {
     return Launch(program, path);

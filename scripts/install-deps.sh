@@ -12,6 +12,9 @@ packages=(
   # test: private display, window manager, tray host, input and clipboard tools,
   # windows to capture, a local web server for the upload tests
   xvfb xauth openbox trayer xdotool xclip x11-apps x11-utils xterm zenity python3 imagemagick
+  # package: dependencies from the shared libraries; checks of the menu entry and
+  # metainfo; a clipboard manager for the hand-over at exit
+  dpkg-dev desktop-file-utils appstream xfce4-clipman
 )
 missing=()
 for p in "${packages[@]}"; do

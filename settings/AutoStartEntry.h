@@ -12,3 +12,10 @@ wxString QuoteExecArgument(const wxString& argument);
 // `arguments`; TryExec names the executable, so a moved or deleted program is
 // skipped quietly at log-on.
 wxString AutoStartEntry(const wxString& executable, const wxArrayString& arguments);
+
+// The text to keep for the entry when the program (re)writes it: the fresh entry,
+// unless `current` was switched off in the desktop's start-up settings ("Hidden"
+// true or "X-GNOME-Autostart-enabled" false in its main group). That is the user's
+// decision, so such an entry keeps every line but the command (Exec and TryExec).
+wxString RefreshedAutoStartEntry(const wxString& current, const wxString& executable,
+                                 const wxArrayString& arguments);

@@ -261,8 +261,10 @@ void CaptureSettings::SetAutoRun(bool on) {
     autoRun = on;
     platform::Platform& system = platform::Get();
     if (on) {
-        const wxString entry = AutoStartEntry(system.ExecutablePath(), wxArrayString(1, "/h"));
-        if (system.ReadAutoStart() != entry && !system.WriteAutoStart(entry))
+        const wxString current = system.ReadAutoStart();
+        const wxString entry =
+            RefreshedAutoStartEntry(current, system.ExecutablePath(), wxArrayString(1, "/h"));
+        if (current != entry && !system.WriteAutoStart(entry))
             wxLogError("The log-on start entry \"Kestrun\" could not be written.");
     } else if (!system.RemoveAutoStart()) {
         wxLogError("The log-on start entry \"Kestrun\" could not be removed.");

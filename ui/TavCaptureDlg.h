@@ -87,6 +87,9 @@ public:
     bool capturePending = false;
     bool wasShown = false;
     bool iconizedForCapture = false;
+    // Started with "/h" or to capture at once: the first idle event hides the
+    // window into the tray.
+    bool startInTray = false;
 
 private:
     void OnClose(wxCloseEvent& event);

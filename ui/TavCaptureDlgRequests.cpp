@@ -65,8 +65,7 @@ void TavCaptureDlg::OnIdle(wxIdleEvent& event) {
         firstIdleDone = true;
         // Hidden only into a tray that shows the icon; without one the dialog stays
         // minimised, reachable from the window list.
-        if (wxTheApp && wxTheApp->argc > 1 && wxTheApp->argv[1] == "/h" && TrayIconReachable())
-            ShowWindowOnly(false);
+        if (startInTray && TrayIconReachable()) ShowWindowOnly(false);
     }
 }
 

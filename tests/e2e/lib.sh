@@ -138,6 +138,39 @@ wait_until_idle() {
     wait_until sh -c "read -r call _ </proc/$pid/syscall && { [ \"\$call\" = 7 ] || [ \"\$call\" = 271 ]; }"
 }
 
+# start_pattern NAME X Y W H [shaped]: a fixture window of known pixels; sets
+# TARGET (its id) and CX CY CW CH (its client area on the screen).
+start_pattern() {
+    local name=$1
+    "$KESTRUN_BUILD_DIR/fixtures/pattern_window" "$@" &
+    E2E_PIDS+=($!)
+    TARGET_PID=$!
+    wait_until xdotool search --onlyvisible --name "^$name\$" || fail "$name did not show"
+    TARGET=$(xdotool search --onlyvisible --name "^$name\$" | head -1)
+    client_rect "$TARGET"
+}
+
+# screen_shows_pattern FILE WHAT: the picture is the whole test screen with the
+# fixture's pixels where its window is (CX CY CW CH, as start_pattern sets them).
+screen_shows_pattern() {
+    local result
+    result=$("$KESTRUN_BUILD_DIR/fixtures/png_compare" pattern "$1" "$CX" "$CY" "$CW" "$CH" \
+        $((-CX)) $((-CY))) || fail "$2: $result"
+    [ "$("$KESTRUN_BUILD_DIR/fixtures/png_colours" "$1" 0 0 1 1 | head -1)" = "1600x1200" ] ||
+        fail "$2: not the whole screen"
+}
+
+# client_rect ID: sets CX CY CW CH to the window's client area on the screen
+# (xdotool's geometry counts the frame offset twice under a reparenting manager).
+client_rect() {
+    local info
+    info=$(xwininfo -id "$1")
+    CX=$(echo "$info" | awk '/Absolute upper-left X:/ { print $4 }')
+    CY=$(echo "$info" | awk '/Absolute upper-left Y:/ { print $4 }')
+    CW=$(echo "$info" | awk '/^ *Width:/ { print $2 }')
+    CH=$(echo "$info" | awk '/^ *Height:/ { print $2 }')
+}
+
 # Where the capture scripts' pictures go (see capture_config).
 captures=$E2E_SCRATCH/captures
 OVERLAY_TITLE="Morvane Screen Capture Selection"

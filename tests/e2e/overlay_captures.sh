@@ -7,29 +7,6 @@
 
 fixtures=$KESTRUN_BUILD_DIR/fixtures
 
-# start_pattern NAME X Y W H [shaped]: a fixture window of known pixels; sets
-# TARGET (its id) and CX CY CW CH (its client area on the screen).
-start_pattern() {
-    local name=$1
-    "$fixtures/pattern_window" "$@" &
-    E2E_PIDS+=($!)
-    TARGET_PID=$!
-    wait_until xdotool search --onlyvisible --name "^$name\$" || fail "$name did not show"
-    TARGET=$(xdotool search --onlyvisible --name "^$name\$" | head -1)
-    client_rect "$TARGET"
-}
-
-# client_rect ID: sets CX CY CW CH to the window's client area on the screen
-# (xdotool's geometry counts the frame offset twice under a reparenting manager).
-client_rect() {
-    local info
-    info=$(xwininfo -id "$1")
-    CX=$(echo "$info" | awk '/Absolute upper-left X:/ { print $4 }')
-    CY=$(echo "$info" | awk '/Absolute upper-left Y:/ { print $4 }')
-    CW=$(echo "$info" | awk '/^ *Width:/ { print $2 }')
-    CH=$(echo "$info" | awk '/^ *Height:/ { print $2 }')
-}
-
 # frame_rect ID: prints "X Y W H" of the window with the decorations the window
 # manager draws around it.
 frame_rect() {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The command-line switch "/h" starts off the screen, only in the tray (only exactly "/h"), and a session
+# The command-line switch "/h" starts off the screen, only in the tray (only exactly "/h"; other words
+# that are not options are ignored), and a session
 # ending (SIGTERM at log-out) ends the program normally, saving its settings.
 . "$(dirname "$0")/lib.sh"
 
@@ -15,7 +16,7 @@ wait_for_exit
 [ "$KESTRUN_STATUS" -eq 0 ] || fail "SIGTERM: exit status $KESTRUN_STATUS"
 grep -qx "Mode=0" "$folder/config" || fail "SIGTERM: settings not saved"
 
-for switch in /H -h; do
+for switch in /H picture.png; do
     rm -f "$folder/config"
     start_kestrun "$folder/kestrun" "$switch"
     id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")

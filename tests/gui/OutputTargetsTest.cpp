@@ -15,6 +15,7 @@
 #include <wx/mstream.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -203,6 +204,42 @@ TEST_F(OutputTargetsTest, ProgramAloneGetsTheSavedPathAsOneArgument) {
     EXPECT_EQ(ProgramCalls(1), std::vector<wxString>{"1 [" + files[0] + "]"});
     EXPECT_TRUE(SamePixels(wxImage(files[0]), picture));
     EXPECT_FALSE(ClipboardTargets().Contains("image/png")) << "no clipboard without its bit";
+    EXPECT_TRUE(messages.empty());
+}
+
+// A text that is not one executable is split as a shell would split it; the words
+// and the file path reach the program exactly, and no shell reads any of them.
+TEST_F(OutputTargetsTest, ProgramTextWithArgumentsIsSplitIntoWords) {
+    ASSERT_TRUE(wxMkdir(scratch + "bin"));
+    WriteScript(scratch + "bin/flatpak", log);
+    wxString path;
+    wxGetEnv("PATH", &path);
+    wxSetEnv("PATH", scratch + "bin:" + path);
+    Settings().targetType = CaptureTarget::Program;
+    const wxString texts[] = {
+        "flatpak run org.gimp.GIMP",
+        "'" + program + "' -n \"two  words\" $HOME;`id` 'it''s'",
+    };
+    const wxString arguments[] = {
+        "3 [run] [org.gimp.GIMP]",
+        "5 [-n] [two  words] [$HOME;`id`] [its]",
+    };
+    for (const wxString& text : texts) {
+        Settings().targetProgram = text;
+        SendToTargets(KnownPicture(8, 8));
+    }
+    const std::vector<wxString> calls = ProgramCalls(2);
+    wxSetEnv("PATH", path);
+    const std::vector<wxString> files = FilesIn(folder);
+    ASSERT_EQ(files.size(), 2u);
+    ASSERT_EQ(calls.size(), 2u);
+    // Started asynchronously: the two calls may log in either order.
+    std::vector<wxString> expected{arguments[0] + " [" + files[0] + "]",
+                                   arguments[1] + " [" + files[1] + "]"};
+    std::vector<wxString> logged = calls;
+    std::sort(expected.begin(), expected.end());
+    std::sort(logged.begin(), logged.end());
+    EXPECT_EQ(logged, expected);
     EXPECT_TRUE(messages.empty());
 }
 

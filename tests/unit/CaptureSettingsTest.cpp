@@ -523,6 +523,43 @@ TEST_F(SettingsTest, AutoStartEntryIsCreatedKeptAndRemoved) {
     }
 }
 
+// Switched off in the desktop's start-up settings: every line stays, only the
+// command follows the program; an entry switched back on is rewritten whole.
+TEST_F(SettingsTest, AutoStartEntrySwitchedOffByTheDesktopIsKept) {
+    fake->executablePath = "/usr/lib/kestrun/kestrun";
+    struct Case {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"[Desktop Entry]\nType=Application\nName=Kestrun\nExec=/old/kestrun /h\n"
+         "TryExec=/old/kestrun\nHidden=true\nX-Custom=kept\n",
+         "[Desktop Entry]\nType=Application\nName=Kestrun\nExec=/usr/lib/kestrun/kestrun /h\n"
+         "TryExec=/usr/lib/kestrun/kestrun\nHidden=true\nX-Custom=kept\n"},
+        {"[Desktop Entry]\nName=Kestrun\nExec=/old/kestrun /h\n"
+         "X-GNOME-Autostart-enabled = false\n[Desktop Action x]\nExec=/other\n",
+         "[Desktop Entry]\nTryExec=/usr/lib/kestrun/kestrun\nName=Kestrun\n"
+         "Exec=/usr/lib/kestrun/kestrun /h\nX-GNOME-Autostart-enabled = false\n"
+         "[Desktop Action x]\nExec=/other\n"},
+    };
+    for (const Case& c : cases) {
+        fake->autoStart = c.before;
+        {
+            S s;
+            EXPECT_TRUE(s.autoRun);
+        }
+        EXPECT_EQ(fake->autoStart, c.after);
+        const int writes = fake->autoStartWrites;
+        {
+            S s;  // refreshed already: left alone
+        }
+        EXPECT_EQ(fake->autoStartWrites, writes);
+    }
+    // Hidden=false and a switch in another group are not the user's "off".
+    fake->autoStart = "[Desktop Entry]\nExec=/old/kestrun /h\nHidden=false\n[X]\nHidden=true\n";
+    { S s; }
+    EXPECT_EQ(fake->autoStart, AutoStartEntry("/usr/lib/kestrun/kestrun", wxArrayString(1, "/h")));
+}
+
 TEST(AutoStartEntry, ExecQuotesTheProgramPath) {
     struct Case {
         const char* path;

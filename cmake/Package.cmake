@@ -1,0 +1,53 @@
+# Desktop integration and the Debian package: the menu entry with one action per
+# capture mode, the application icon in the hicolor theme (rendered from our
+# artwork at the usual sizes, plus the scalable source), the AppStream metainfo,
+# and `make package` through CPack.
+set(KESTRUN_APP_ID com.morvane.Kestrun)
+set(desktop_stage ${CMAKE_BINARY_DIR}/desktop)
+configure_file(${CMAKE_SOURCE_DIR}/resources/desktop/${KESTRUN_APP_ID}.metainfo.xml.in
+  ${desktop_stage}/${KESTRUN_APP_ID}.metainfo.xml @ONLY)
+
+# Each size from the artwork drawn for it, or the nearest smaller one scaled up.
+set(icon_art ${CMAKE_SOURCE_DIR}/resources/images)
+set(icon_outputs)
+foreach(size 16 22 24 32 48 64 128 256)
+  if(size LESS 32)
+    set(source ${icon_art}/app_icon_16.svg)
+  elseif(size LESS 48)
+    set(source ${icon_art}/app_icon_32.svg)
+  else()
+    set(source ${icon_art}/app_icon_48.svg)
+  endif()
+  set(output ${desktop_stage}/icons/hicolor/${size}x${size}/apps/${KESTRUN_APP_ID}.png)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${desktop_stage}/icons/hicolor/${size}x${size}/apps
+    COMMAND ${RSVG_CONVERT} -w ${size} -h ${size} -o ${output} ${source}
+    DEPENDS ${source} VERBATIM)
+  list(APPEND icon_outputs ${output})
+endforeach()
+add_custom_target(kestrun_icons ALL DEPENDS ${icon_outputs})
+
+# The entry runs "kestrun" from the search path, where the link in bin/ is.
+install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/${KESTRUN_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${desktop_stage}/${KESTRUN_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${desktop_stage}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${icon_art}/app_icon_48.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${KESTRUN_APP_ID}.svg)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kestrun)
+set(CPACK_PACKAGE_VENDOR Morvane)
+set(CPACK_PACKAGE_CONTACT "Morvane <support@morvane.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Screen capture: windows, regions, scrolling windows, full screen")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Morvane Screen Capture takes a picture of a window, a region, a whole scrolling window or the full screen, from a hot key, the notification area or the command line (kestrun --capture=MODE).")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.morvane.com/)
+# Dependencies from the shared libraries the program and the hook library link.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
