@@ -2,6 +2,7 @@
 #include "app/TavCaptureApp.h"
 
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/image.h>
@@ -80,10 +81,11 @@ bool TavCaptureApp::OnInit() {
     if (argc > 1 && argv[1] == "/h") dialog.Iconize(true);
 
     // --- The modal run: everything the user does happens inside it. ---
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, EndModalRuns);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, EndRequested);
     // An X server that ends first (log-out) leaves no normal way out: save on the way.
     platform::Get().OnDisplayLost([] { Settings().Save(); });
     dialog.ShowModal();
+    endSteps.Stop();
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, SIG_DFL);
     // An update check still waiting or downloading ends without touching anything.
     EndUpdateChecks();
@@ -138,9 +140,37 @@ void TavCaptureApp::ReportMissingResources(const wxString& archive) {
     exitStatus = EXIT_FAILURE;
 }
 
-void TavCaptureApp::EndModalRuns(int) {
+void TavCaptureApp::OnAssertFailure(const wxChar* file, int line, const wxChar* func,
+                                    const wxChar* cond, const wxChar* msg) {
+    NoteFailedCheck(
+        wxString::Format("%s(%d): check \"%s\" failed in %s(): %s", file, line, cond, func, msg));
+}
+
+void TavCaptureApp::EndRequested(int) {
+    TavCaptureApp& app = wxGetApp();
+    if (app.ending) {
+        // Asked again while the windows still close: end now, settings first.
+        Settings().Save();
+        std::_Exit(EXIT_SUCCESS);
+    }
+    app.ending = true;
+    // Saved at once as well: whatever is open, the settings are on disk.
+    Settings().Save();
+    app.endSteps.Bind(wxEVT_TIMER, [&app](wxTimerEvent&) { app.EndInnermostRun(); });
+    app.endSteps.Start(50);
+    app.EndInnermostRun();
+}
+
+void TavCaptureApp::EndInnermostRun() {
+    if (platform::CancelOpenMessageBoxes()) return;
+    // Still inside the loop of the dialog ended last: it has not returned yet.
+    if (endedLoop && wxEventLoopBase::GetActive() == endedLoop) return;
+    wxDialog* innermost = nullptr;
     for (wxWindow* window : wxTopLevelWindows) {
         auto* dialog = wxDynamicCast(window, wxDialog);
-        if (dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+        if (dialog && dialog->IsModal()) innermost = dialog;  // opened later, further in
     }
+    if (!innermost) return;
+    endedLoop = wxEventLoopBase::GetActive();
+    innermost->EndModal(wxID_CANCEL);
 }

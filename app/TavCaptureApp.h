@@ -3,6 +3,7 @@
 
 #include <wx/app.h>
 #include <wx/snglinst.h>
+#include <wx/timer.h>
 
 #include "app/SingleInstance.h"
 
@@ -14,6 +15,10 @@ public:
     // Crash hooks: both offer the crash report.
     void OnFatalException() override;
     void OnUnhandledException() override;
+    // A failed toolkit check goes to the log and the crash report: its own box
+    // could end the program on the spot, with the settings unsaved.
+    void OnAssertFailure(const wxChar* file, int line, const wxChar* func, const wxChar* cond,
+                         const wxChar* msg) override;
 
     wxSingleInstanceChecker* instanceChecker = nullptr;
     TavServer server;  // registered only in the first instance
@@ -27,7 +32,14 @@ private:
     void ReportMissingResources(const wxString& archive);
     // A session ending (SIGTERM at log-out, SIGHUP, Ctrl+C) ends the modal runs
     // from the event loop, so the program exits normally and saves its settings.
-    static void EndModalRuns(int signal);
+    static void EndRequested(int signal);
+    // Ends the innermost open message box or modal dialog; the next one only once
+    // its loop has returned, since ending an outer loop first leaves the inner one.
+    void EndInnermostRun();
+
+    bool ending = false;
+    wxTimer endSteps;
+    wxEventLoopBase* endedLoop = nullptr;  // the loop of the dialog ended last
 };
 
 wxDECLARE_APP(TavCaptureApp);

@@ -27,9 +27,9 @@ void CaptureController::Capture(const std::function<void()>& returnToCaller) {
         case CaptureMode::Region:
             if (settings.regionFixedStartPoint && settings.regionFixedRegion) {
                 Picture out;
-                CutRegion(out,
-                          wxRegion(wxRect(settings.regionFixedStartX, settings.regionFixedStartY,
-                                          settings.regionFixedWidth, settings.regionFixedHeight)));
+                const wxRect fixed(settings.regionFixedStartX, settings.regionFixedStartY,
+                                   settings.regionFixedWidth, settings.regionFixedHeight);
+                if (FixedRegionUsable(fixed)) CutRegion(out, wxRegion(fixed));
                 SendToTargets(out);
             } else {
                 CaptureWithOverlay();
@@ -45,6 +45,29 @@ void CaptureController::Capture(const std::function<void()>& returnToCaller) {
     if (returnToCaller) returnToCaller();
     if (host) host->CaptureEnded();
     busy = false;
+}
+
+bool CaptureController::FixedRegionUsable(const wxRect& fixed) {
+    // An empty rectangle delivers nothing, without a word.
+    if (fixed.width == 0 && fixed.height == 0) return false;
+    // Typed numbers are not range-checked; in 64 bits, since their sums may not fit.
+    const long long right = (long long)fixed.x + fixed.width;
+    const long long bottom = (long long)fixed.y + fixed.height;
+    wxString problem;
+    if (fixed.width <= 0 || fixed.height <= 0)
+        problem = "The fixed region must be at least one pixel wide and high.";
+    else if (fixed.x < SettingLimits::MinCoordinate || fixed.y < SettingLimits::MinCoordinate ||
+             right > SettingLimits::MaxCoordinate + 1LL ||
+             bottom > SettingLimits::MaxCoordinate + 1LL)
+        problem =
+            wxString::Format("The fixed region must lie between %d and %d in both directions.",
+                             SettingLimits::MinCoordinate, SettingLimits::MaxCoordinate);
+    if (problem.empty()) return true;
+    platform::ShowMessage(wxString::Format("The fixed region (%d, %d) of %d x %d pixels cannot be "
+                                           "captured.\n%s",
+                                           fixed.x, fixed.y, fixed.width, fixed.height, problem),
+                          "Error", wxOK | wxICON_ERROR);
+    return false;
 }
 
 void CaptureController::CaptureWithOverlay() {

@@ -22,4 +22,9 @@ int ShowMessage(const wxString& text, const wxString& caption, long style,
 // real box.
 MessageBoxFunction SetMessageBox(MessageBoxFunction replacement);
 
+// Answers every open message box and colour chooser of the program as if closed by
+// its window button. These run a loop of their own, outside the toolkit's dialog
+// loops, so ending the dialogs does not reach them. True when one was open.
+bool CancelOpenMessageBoxes();
+
 }  // namespace platform

@@ -1,0 +1,49 @@
+// Files replaced whole: written under a new temporary name beside the target and
+// renamed over it, so a crash or a full disk leaves the previous file intact.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+
+namespace platform {
+
+// A new, empty temporary file beside `target`, named ".<name>.<pid>-<n>.tmp". It is
+// created exclusively and never through a link, so a name planted in the folder
+// (a symbolic link to another file, say) is skipped instead of written through.
+// Leftovers that ended processes left for the same target are removed first. The
+// file is removed again on destruction unless it was renamed into place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const wxString& target, int mode = 0666);
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool IsOk() const { return fd >= 0; }
+    // The open descriptor; -1 once closed.
+    int Descriptor() const { return fd; }
+    const wxString& Path() const { return path; }
+    // Writes all of data; false on any error (a full disk, say).
+    bool Write(const void* data, size_t size);
+    // Closes; false when the close reports an error (a delayed write failure).
+    bool Close();
+    // Closes and renames the file over `destination` (the target when empty);
+    // false on any failure, with the temporary file removed.
+    bool Commit(const wxString& destination = wxString());
+
+private:
+    wxString target;
+    wxString path;
+    int fd = -1;
+    bool committed = false;
+};
+
+// Replaces the file at `path` with `size` bytes through a TemporaryFile.
+bool ReplaceFileContents(const wxString& path, const void* data, size_t size, int mode = 0666);
+
+// Removes temporary files of `target` that ended processes left behind: the
+// TemporaryFile names above and the older "<name>.<pid>.tmp".
+void RemoveStaleTemporaryFiles(const wxString& target);
+
+}  // namespace platform
