@@ -2,16 +2,17 @@
 #include "app/TavCaptureApp.h"
 
 #include <wx/dialog.h>
-#include <wx/evtloop.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/CaptureWiring.h"
 #include "app/SingleInstance.h"
@@ -81,11 +82,13 @@ bool TavCaptureApp::OnInit() {
     if (argc > 1 && argv[1] == "/h") dialog.Iconize(true);
 
     // --- The modal run: everything the user does happens inside it. ---
+    openDialogs.Register();
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, EndRequested);
     // An X server that ends first (log-out) leaves no normal way out: save on the way.
     platform::Get().OnDisplayLost([] { Settings().Save(); });
     dialog.ShowModal();
     endSteps.Stop();
+    openDialogs.Unregister();
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, SIG_DFL);
     // An update check still waiting or downloading ends without touching anything.
     EndUpdateChecks();
@@ -161,16 +164,28 @@ void TavCaptureApp::EndRequested(int) {
     app.EndInnermostRun();
 }
 
-void TavCaptureApp::EndInnermostRun() {
-    if (platform::CancelOpenMessageBoxes()) return;
-    // Still inside the loop of the dialog ended last: it has not returned yet.
-    if (endedLoop && wxEventLoopBase::GetActive() == endedLoop) return;
-    wxDialog* innermost = nullptr;
-    for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = wxDynamicCast(window, wxDialog);
-        if (dialog && dialog->IsModal()) innermost = dialog;  // opened later, further in
+int TavCaptureApp::OpenDialogs::Enter(wxDialog* dialog) {
+    open.push_back({dialog, ++serial});
+    return wxID_NONE;
+}
+
+void TavCaptureApp::OpenDialogs::Exit(wxDialog* dialog) {
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        if (it->first != dialog) continue;
+        open.erase(std::next(it).base());
+        break;
     }
-    if (!innermost) return;
-    endedLoop = wxEventLoopBase::GetActive();
-    innermost->EndModal(wxID_CANCEL);
+}
+
+void TavCaptureApp::EndInnermostRun() {
+    if (openDialogs.open.empty()) return;
+    const auto [innermost, serial] = openDialogs.open.back();
+    if (serial == endedSerial) return;  // ended, its loop has not returned yet
+    endedSerial = serial;
+    // Message boxes and choosers run the native loop: answered like their window
+    // button. The rest run the toolkit's loop.
+    if (innermost->IsModal())
+        innermost->EndModal(wxID_CANCEL);
+    else
+        platform::CancelNativeDialog(innermost->GetHandle());
 }

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/modalhook.h>
 #include <wx/snglinst.h>
 #include <wx/timer.h>
+
+#include <utility>
+#include <vector>
 
 #include "app/SingleInstance.h"
 
@@ -37,9 +41,23 @@ private:
     // its loop has returned, since ending an outer loop first leaves the inner one.
     void EndInnermostRun();
 
+    // Every modal dialog and message box open now, innermost last, each with a
+    // serial number of its own.
+    class OpenDialogs : public wxModalDialogHook {
+    public:
+        std::vector<std::pair<wxDialog*, unsigned long>> open;
+
+    protected:
+        int Enter(wxDialog* dialog) override;
+        void Exit(wxDialog* dialog) override;
+
+    private:
+        unsigned long serial = 0;
+    };
+    OpenDialogs openDialogs;
     bool ending = false;
     wxTimer endSteps;
-    wxEventLoopBase* endedLoop = nullptr;  // the loop of the dialog ended last
+    unsigned long endedSerial = 0;  // of the dialog ended last
 };
 
 wxDECLARE_APP(TavCaptureApp);

@@ -4,17 +4,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/imagbmp.h>
 #include <wx/imagpng.h>
-#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/wfstream.h>
 
 #include <cerrno>
-#include <optional>
 #include <utility>
 
 #include "output/FileNaming.h"
@@ -70,21 +67,15 @@ bool EncodeToTemporaryFile(wxImage& image, wxBitmapType type, const wxString& pa
     // XPM names its array after the file, as a direct save to path would.
     image.SetOption(wxIMAGE_OPTION_FILENAME, wxFileName(path).GetName());
     bool ok;
-    wxFile file(temp.Descriptor());
     {
-        // A full disk leaves bytes in the buffer, which its destructor tries once
-        // more: the file must still be open then, and the failure is already known.
-        std::optional<wxLogNull> quiet;
-        wxFileOutputStream fileStream(file);
+        platform::TemporaryFileStream fileStream(temp);
         wxBufferedOutputStream stream(fileStream, 1 << 16);  // 64 KiB
         // PNG has its own writer: the toolkit's is slow, and its grey output
         // wraps light colours around (white comes out nearly black).
         ok = type == wxBITMAP_TYPE_PNG ? WritePng(image, stream) : image.SaveFile(stream, type);
         ok = stream.Close() && ok;
         ok = ok && fileStream.IsOk() && stream.GetLastError() == wxSTREAM_NO_ERROR;
-        quiet.emplace();
     }
-    file.Detach();  // the temporary file closes its own descriptor
     return temp.Close() && ok;
 }
 }  // namespace

@@ -24,18 +24,10 @@ MessageBoxFunction SetMessageBox(MessageBoxFunction replacement) {
     return std::exchange(Replacement(), std::move(replacement));
 }
 
-bool CancelOpenMessageBoxes() {
-    bool found = false;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* item = windows; item; item = item->next) {
-        GtkWidget* window = GTK_WIDGET(item->data);
-        if (!gtk_widget_get_visible(window)) continue;
-        if (!GTK_IS_MESSAGE_DIALOG(window) && !GTK_IS_COLOR_CHOOSER_DIALOG(window)) continue;
-        gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_DELETE_EVENT);
-        found = true;
-    }
-    g_list_free(windows);
-    return found;
+bool CancelNativeDialog(void* handle) {
+    if (!handle || !GTK_IS_DIALOG(handle)) return false;
+    gtk_dialog_response(GTK_DIALOG(handle), GTK_RESPONSE_DELETE_EVENT);
+    return true;
 }
 
 }  // namespace platform

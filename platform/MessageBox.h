@@ -22,9 +22,8 @@ int ShowMessage(const wxString& text, const wxString& caption, long style,
 // real box.
 MessageBoxFunction SetMessageBox(MessageBoxFunction replacement);
 
-// Answers every open message box and colour chooser of the program as if closed by
-// its window button. These run a loop of their own, outside the toolkit's dialog
-// loops, so ending the dialogs does not reach them. True when one was open.
-bool CancelOpenMessageBoxes();
+// Answers a message box or chooser that runs the native loop (`handle` is its
+// window's) as if closed by its window button; false when it is none of those.
+bool CancelNativeDialog(void* handle);
 
 }  // namespace platform

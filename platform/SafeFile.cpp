@@ -118,6 +118,15 @@ bool TemporaryFile::Commit(const wxString& destination) {
     return true;
 }
 
+size_t TemporaryFileStream::OnSysWrite(const void* buffer, size_t size) {
+    if (!failed && !file.Write(buffer, size)) failed = true;
+    if (failed) {
+        m_lasterror = wxSTREAM_WRITE_ERROR;
+        return 0;
+    }
+    return size;
+}
+
 bool ReplaceFileContents(const wxString& path, const void* data, size_t size, int mode) {
     TemporaryFile file(path, mode);
     return file.IsOk() && file.Write(data, size) && file.Commit();

@@ -2,6 +2,7 @@
 // renamed over it, so a crash or a full disk leaves the previous file intact.
 #pragma once
 
+#include <wx/stream.h>
 #include <wx/string.h>
 
 #include <cstddef>
@@ -37,6 +38,21 @@ private:
     wxString path;
     int fd = -1;
     bool committed = false;
+};
+
+// Writes into a TemporaryFile. After the first failed write (a full disk) it takes
+// nothing more, quietly: encoders that do not look at the stream go on to the end,
+// and each of their writes would otherwise fail and be logged anew.
+class TemporaryFileStream : public wxOutputStream {
+public:
+    explicit TemporaryFileStream(TemporaryFile& file) : file(file) {}
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override;
+
+private:
+    TemporaryFile& file;
+    bool failed = false;
 };
 
 // Replaces the file at `path` with `size` bytes through a TemporaryFile.

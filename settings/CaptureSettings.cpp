@@ -80,8 +80,7 @@ const StoredKey storedKeys[] = {
      CaptureTarget::Clipboard | CaptureTarget::File | CaptureTarget::Program},
     {"/Target/Program", &S::targetProgram},
     {"/System/HotKeyModifier", &S::hotKeyModifier, nullptr, false, 0,
-     HotKeyModifier::Alt | HotKeyModifier::Ctrl | HotKeyModifier::Shift |
-         HotKeyModifier::Super},
+     HotKeyModifier::Alt | HotKeyModifier::Ctrl | HotKeyModifier::Shift | HotKeyModifier::Super},
     {"/System/HotKeyName", &S::hotKeyName},
     {"/System/AutoRun", &S::autoRun, nullptr, true},
     {"/System/AutoUpdate", &S::autoUpdate},
@@ -189,13 +188,32 @@ bool GroupName(const wxString& line, wxString* name) {
     return false;
 }
 
+// One group's lines, each key once: a repeated key's earlier line is dropped, so
+// the value read and the value saved later are the same line's.
+struct GroupLines {
+    std::vector<wxString> lines;
+    std::map<wxString, size_t> keyLine;
+
+    void Add(const wxString& line) {
+        const int equals = line.Find('=');
+        wxString key = equals == wxNOT_FOUND ? wxString() : line.Left(equals);
+        key.Trim(true).Trim(false);
+        if (!key.empty() && !key.StartsWith("#") && !key.StartsWith(";")) {
+            auto known = keyLine.find(key);
+            if (known != keyLine.end()) lines[known->second].clear();
+            keyLine[key] = lines.size();
+        }
+        lines.push_back(line + "\n");
+    }
+};
+
 // The store file's text, keeping only the lines that are readable text: a line
 // with binary bytes is dropped alone instead of costing every other setting. A
 // group that shows again continues where it first stood (the store's reader takes
 // a repeated group for a damaged file), and reading stops at maxStoreBytes.
 wxString ReadableLines(const wxString& path, bool* cut) {
     std::ifstream in(path.fn_str(), std::ios::binary);
-    std::vector<wxString> groups(1);  // the lines before any group line come first
+    std::vector<GroupLines> groups(1);  // the lines before any group line come first
     std::map<wxString, size_t> groupIndex;
     size_t current = 0;
     std::string line;
@@ -220,12 +238,14 @@ wxString ReadableLines(const wxString& path, bool* cut) {
             current = groups.size();
             groupIndex[name] = current;
             groups.emplace_back();
+            groups[current].lines.push_back(decoded + "\n");
+            continue;
         }
-        groups[current] += decoded;
-        groups[current] += '\n';
+        groups[current].Add(decoded);
     }
     wxString text;
-    for (const wxString& group : groups) text += group;
+    for (const GroupLines& group : groups)
+        for (const wxString& kept : group.lines) text += kept;
     return text;
 }
 }  // namespace

@@ -59,8 +59,9 @@ no_failed_check() {
 # temporary file beside it.
 ends_and_saves() {
     local what=$1 signal=$2 folder=${3:-$folder} entries key min max value
-    wait_until_idle
-    kill -"$signal" "$KESTRUN_PID"
+    echo "row: $what"
+    wait_until_idle || fail "$what: the program is busy or gone: $(tail -3 "$KESTRUN_LOG")"
+    kill -"$signal" "$KESTRUN_PID" || fail "$what: the program ended early: $(tail -3 "$KESTRUN_LOG")"
     wait_for_exit
     [ "$KESTRUN_STATUS" -eq 0 ] || fail "$what: exit status $KESTRUN_STATUS: $(tail -5 "$KESTRUN_LOG")"
     no_failed_check "$what"
@@ -111,7 +112,8 @@ printf '[System]\nAutoUpdate=0\nAutoRun=0\n[Image/JPG]\nQuality=50\n[System]\nCl
 printf '[Image/JPG]\nQuality=60\nQuality=70\n[Effect]\n[Effect]\n[Effect/Stroke]\nWidth=4\n' >>"$folder/config"
 start_kestrun "$folder/kestrun"
 wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
-stays "duplicate groups: a box at start" sh -c "! xdotool search --all --onlyvisible --pid $KESTRUN_PID --name '^kestrun\$'"
+no_box() { ! message_box; }
+stays "duplicate groups: a box at start" no_box
 ends_and_saves "duplicate groups" TERM
 for group in System Image/JPG Effect/Stroke; do
     [ "$(grep -cx "\[$group\]" "$folder/config")" -eq 1 ] || fail "duplicate groups: [$group] not once"
@@ -182,7 +184,7 @@ done
 full=$E2E_SCRATCH/full
 mkdir -p "$full"
 if mount -t tmpfs -o size=256k tmpfs "$full" 2>/dev/null; then
-    trap 'umount "$full" 2>/dev/null || true; e2e_cleanup' EXIT
+    trap 'umount -l "$full" 2>/dev/null || true; e2e_cleanup' EXIT
     dd if=/dev/zero of="$full/filler" bs=4k 2>/dev/null || true
     for type in 0 1 2 3 4; do
         folder=$(fresh_program_folder)
