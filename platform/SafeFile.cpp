@@ -127,6 +127,22 @@ size_t TemporaryFileStream::OnSysWrite(const void* buffer, size_t size) {
     return size;
 }
 
+wxFileOffset TemporaryFileStream::OnSysSeek(wxFileOffset position, wxSeekMode mode) {
+    const int whence = mode == wxFromStart ? SEEK_SET : mode == wxFromCurrent ? SEEK_CUR : SEEK_END;
+    const off_t at = ::lseek(file.Descriptor(), position, whence);
+    return at < 0 ? wxInvalidOffset : wxFileOffset(at);
+}
+
+wxFileOffset TemporaryFileStream::OnSysTell() const {
+    const off_t at = ::lseek(file.Descriptor(), 0, SEEK_CUR);
+    return at < 0 ? wxInvalidOffset : wxFileOffset(at);
+}
+
+wxFileOffset TemporaryFileStream::GetLength() const {
+    struct stat info;
+    return ::fstat(file.Descriptor(), &info) == 0 ? wxFileOffset(info.st_size) : wxInvalidOffset;
+}
+
 bool ReplaceFileContents(const wxString& path, const void* data, size_t size, int mode) {
     TemporaryFile file(path, mode);
     return file.IsOk() && file.Write(data, size) && file.Commit();

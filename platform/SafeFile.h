@@ -46,9 +46,14 @@ private:
 class TemporaryFileStream : public wxOutputStream {
 public:
     explicit TemporaryFileStream(TemporaryFile& file) : file(file) {}
+    // Seekable, as some encoders (TIFF) go back to fill in what they wrote earlier.
+    bool IsSeekable() const override { return true; }
+    wxFileOffset GetLength() const override;
 
 protected:
     size_t OnSysWrite(const void* buffer, size_t size) override;
+    wxFileOffset OnSysSeek(wxFileOffset position, wxSeekMode mode) override;
+    wxFileOffset OnSysTell() const override;
 
 private:
     TemporaryFile& file;
