@@ -4,6 +4,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "capture/FramedBitmap.h"
 #include "platform/MessageBox.h"
 #include "settings/CaptureSettings.h"
 
@@ -50,18 +51,19 @@ void CaptureController::Capture(const std::function<void()>& returnToCaller) {
 bool CaptureController::FixedRegionUsable(const wxRect& fixed) {
     // An empty rectangle delivers nothing, without a word.
     if (fixed.width == 0 && fixed.height == 0) return false;
-    // Typed numbers are not range-checked; in 64 bits, since their sums may not fit.
-    const long long right = (long long)fixed.x + fixed.width;
-    const long long bottom = (long long)fixed.y + fixed.height;
+    // Typed numbers are not range-checked: sizes in 64 bits, since they may not fit.
+    const long long margin = 2LL * FrameStyle::FromSettings().Margin();
     wxString problem;
-    if (fixed.width <= 0 || fixed.height <= 0)
+    if (fixed.width <= 0 || fixed.height <= 0) {
         problem = "The fixed region must be at least one pixel wide and high.";
-    else if (fixed.x < SettingLimits::MinCoordinate || fixed.y < SettingLimits::MinCoordinate ||
-             right > SettingLimits::MaxCoordinate + 1LL ||
-             bottom > SettingLimits::MaxCoordinate + 1LL)
-        problem =
-            wxString::Format("The fixed region must lie between %d and %d in both directions.",
-                             SettingLimits::MinCoordinate, SettingLimits::MaxCoordinate);
+    } else if (!PictureSizeAllowed(fixed.width + margin, fixed.height + margin)) {
+        ReportPictureTooLarge(fixed.width + margin, fixed.height + margin);
+        return false;
+    } else if (fixed.x < SettingLimits::MinCoordinate || fixed.x > SettingLimits::MaxCoordinate ||
+               fixed.y < SettingLimits::MinCoordinate || fixed.y > SettingLimits::MaxCoordinate) {
+        problem = wxString::Format("Its start point must lie between %d and %d in both directions.",
+                                   SettingLimits::MinCoordinate, SettingLimits::MaxCoordinate);
+    }
     if (problem.empty()) return true;
     platform::ShowMessage(wxString::Format("The fixed region (%d, %d) of %d x %d pixels cannot be "
                                            "captured.\n%s",

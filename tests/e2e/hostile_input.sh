@@ -144,6 +144,20 @@ wait_for_exit
 grep -qx "Quality=42" "$folder/config" || fail "planted link: the settings were not written"
 [ -L "$folder/.config.$pid-0.tmp" ] || fail "planted link: replaced"
 
+# --- Killed outright right after its start, then killed during a save (its
+# half-written temporary file stands in): the next run clears what was left. ---
+folder=$(fresh_program_folder)
+hand_edited "$folder" Image/JPG/Quality=42
+start_kestrun "$folder/kestrun"
+kill -9 "$KESTRUN_PID"
+wait_for_exit
+echo "[Image/JPG]" >"$folder/.config.$KESTRUN_PID-0.tmp"
+echo "[Image/JPG]" >"$folder/config.$KESTRUN_PID.tmp"
+start_kestrun "$folder/kestrun"
+wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
+ends_and_saves "after kill -9" TERM
+grep -qx "Quality=42" "$folder/config" || fail "after kill -9: the settings were lost"
+
 # --- An end signal with the overlay, a message box or a dialog open. ---
 # open_state STATE: brings the program into STATE, waiting until it shows.
 open_state() {
