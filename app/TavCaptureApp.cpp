@@ -7,11 +7,13 @@
 #include <wx/fs_arc.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/xrc/xmlres.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
 
 #include "app/CaptureWiring.h"
 #include "app/SingleInstance.h"
@@ -89,10 +91,13 @@ bool TavCaptureApp::OnInit() {
     if (request.captureMode >= 0) RequestCapture(dialog, request.captureMode);
 
     // --- The modal run: everything the user does happens inside it. ---
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, EndModalRuns);
+    openDialogs.Register();
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, EndRequested);
     // An X server that ends first (log-out) leaves no normal way out: save on the way.
     platform::Get().OnDisplayLost([] { Settings().Save(); });
     dialog.ShowModal();
+    endSteps.Stop();
+    openDialogs.Unregister();
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, SIG_DFL);
     // An update check still waiting or downloading ends without touching anything.
     EndUpdateChecks();
@@ -152,9 +157,49 @@ void TavCaptureApp::ReportMissingResources(const wxString& archive) {
     exitStatus = EXIT_FAILURE;
 }
 
-void TavCaptureApp::EndModalRuns(int) {
-    for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = wxDynamicCast(window, wxDialog);
-        if (dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+void TavCaptureApp::OnAssertFailure(const wxChar* file, int line, const wxChar* func,
+                                    const wxChar* cond, const wxChar* msg) {
+    NoteFailedCheck(
+        wxString::Format("%s(%d): check \"%s\" failed in %s(): %s", file, line, cond, func, msg));
+}
+
+void TavCaptureApp::EndRequested(int) {
+    TavCaptureApp& app = wxGetApp();
+    if (app.ending) {
+        // Asked again while the windows still close: end now, settings first.
+        Settings().Save();
+        std::_Exit(EXIT_SUCCESS);
     }
+    app.ending = true;
+    // Saved at once as well: whatever is open, the settings are on disk.
+    Settings().Save();
+    app.endSteps.Bind(wxEVT_TIMER, [&app](wxTimerEvent&) { app.EndInnermostRun(); });
+    app.endSteps.Start(50);
+    app.EndInnermostRun();
+}
+
+int TavCaptureApp::OpenDialogs::Enter(wxDialog* dialog) {
+    open.push_back({dialog, ++serial});
+    return wxID_NONE;
+}
+
+void TavCaptureApp::OpenDialogs::Exit(wxDialog* dialog) {
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        if (it->first != dialog) continue;
+        open.erase(std::next(it).base());
+        break;
+    }
+}
+
+void TavCaptureApp::EndInnermostRun() {
+    if (openDialogs.open.empty()) return;
+    const auto [innermost, serial] = openDialogs.open.back();
+    if (serial == endedSerial) return;  // ended, its loop has not returned yet
+    endedSerial = serial;
+    // Message boxes and choosers run the native loop: answered like their window
+    // button. The rest run the toolkit's loop.
+    if (innermost->IsModal())
+        innermost->EndModal(wxID_CANCEL);
+    else
+        platform::CancelNativeDialog(innermost->GetHandle());
 }

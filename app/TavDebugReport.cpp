@@ -8,7 +8,9 @@
 #include <wx/utils.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "settings/SiteAddress.h"
@@ -45,7 +47,16 @@ wxString FormFile(const wxString& path) {
     return wxString(UploadField) + "=@\"" + quoted + "\"";
 }
 
+std::mutex failedChecksMutex;
+wxString failedChecks;  // the first few, for the crash report
+
 }  // namespace
+
+void NoteFailedCheck(const wxString& text) {
+    std::fprintf(stderr, "%s\n", static_cast<const char*>(text.utf8_str()));
+    std::lock_guard<std::mutex> lock(failedChecksMutex);
+    if (failedChecks.length() < 64 * 1024) failedChecks += text + "\n";
+}
 
 TavDebugReport::TavDebugReport()
     : wxDebugReportUpload(SiteAddress(), UploadField, UploadAction, UploadCommand) {
@@ -121,6 +132,12 @@ void SendCrashReport() {
     {
         TavDebugReport report;
         report.AddAll(wxDebugReport::Context_Exception);
+        wxString checks;
+        {
+            std::lock_guard<std::mutex> lock(failedChecksMutex);
+            checks = failedChecks;
+        }
+        if (!checks.empty()) report.AddText("checks.txt", checks, "Failed toolkit checks");
         if (wxDebugReportPreviewStd().Show(report) && report.Process())
             wxLogMessage("Report successfully uploaded.");
     }

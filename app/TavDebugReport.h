@@ -26,3 +26,7 @@ private:
 // Offers the user to send a report of the crash being handled; uploads it when
 // accepted. Called by the application's crash hooks.
 void SendCrashReport();
+
+// Keeps the text of a failed toolkit check for the crash report and writes it to
+// the standard error stream.
+void NoteFailedCheck(const wxString& text);

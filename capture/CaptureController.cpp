@@ -4,6 +4,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "capture/FramedBitmap.h"
 #include "platform/MessageBox.h"
 #include "settings/CaptureSettings.h"
 
@@ -27,9 +28,9 @@ void CaptureController::Capture(const std::function<void()>& returnToCaller) {
         case CaptureMode::Region:
             if (settings.regionFixedStartPoint && settings.regionFixedRegion) {
                 Picture out;
-                CutRegion(out,
-                          wxRegion(wxRect(settings.regionFixedStartX, settings.regionFixedStartY,
-                                          settings.regionFixedWidth, settings.regionFixedHeight)));
+                const wxRect fixed(settings.regionFixedStartX, settings.regionFixedStartY,
+                                   settings.regionFixedWidth, settings.regionFixedHeight);
+                if (FixedRegionUsable(fixed)) CutRegion(out, wxRegion(fixed));
                 SendToTargets(out);
             } else {
                 CaptureWithOverlay();
@@ -45,6 +46,30 @@ void CaptureController::Capture(const std::function<void()>& returnToCaller) {
     if (returnToCaller) returnToCaller();
     if (host) host->CaptureEnded();
     busy = false;
+}
+
+bool CaptureController::FixedRegionUsable(const wxRect& fixed) {
+    // An empty rectangle delivers nothing, without a word.
+    if (fixed.width == 0 && fixed.height == 0) return false;
+    // Typed numbers are not range-checked: sizes in 64 bits, since they may not fit.
+    const long long margin = 2LL * FrameStyle::FromSettings().Margin();
+    wxString problem;
+    if (fixed.width <= 0 || fixed.height <= 0) {
+        problem = "The fixed region must be at least one pixel wide and high.";
+    } else if (!PictureSizeAllowed(fixed.width + margin, fixed.height + margin)) {
+        ReportPictureTooLarge(fixed.width + margin, fixed.height + margin);
+        return false;
+    } else if (fixed.x < SettingLimits::MinCoordinate || fixed.x > SettingLimits::MaxCoordinate ||
+               fixed.y < SettingLimits::MinCoordinate || fixed.y > SettingLimits::MaxCoordinate) {
+        problem = wxString::Format("Its start point must lie between %d and %d in both directions.",
+                                   SettingLimits::MinCoordinate, SettingLimits::MaxCoordinate);
+    }
+    if (problem.empty()) return true;
+    platform::ShowMessage(wxString::Format("The fixed region (%d, %d) of %d x %d pixels cannot be "
+                                           "captured.\n%s",
+                                           fixed.x, fixed.y, fixed.width, fixed.height, problem),
+                          "Error", wxOK | wxICON_ERROR);
+    return false;
 }
 
 void CaptureController::CaptureWithOverlay() {

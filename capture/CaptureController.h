@@ -51,6 +51,8 @@ public:
     SharedPicture GrabScreen();
     void FreezeScreen();
     bool CutRegion(Picture& out, const wxRegion& region);
+    // True when the fixed region can be cut; tells the user why not otherwise.
+    static bool FixedRegionUsable(const wxRect& fixed);
     bool CaptureWindow(const WindowHit& hit, Picture& out);
 
     // Window tree (WindowNode.cpp).

@@ -12,12 +12,12 @@
 #include <wx/wfstream.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <utility>
 
 #include "output/FileNaming.h"
 #include "output/PngWriter.h"
 #include "platform/MessageBox.h"
+#include "platform/SafeFile.h"
 #include "settings/CaptureSettings.h"
 
 namespace {
@@ -60,43 +60,23 @@ bool HaveHandler(wxBitmapType type) {
     return wxImage::FindHandler(type) != nullptr;
 }
 
-// Creates an unused hidden file beside path, with the usual permissions.
-int CreateTemporaryFile(const wxString& path, wxString& tempPath) {
-    const wxFileName target(path);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = wxString::Format("%s.%s.%ld-%d.tmp", target.GetPathWithSep(),
-                                    target.GetFullName(), static_cast<long>(getpid()), attempt);
-        const int fd = open(tempPath.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// Encodes the image into a new temporary file; returns its path or empty.
-wxString EncodeToTemporaryFile(wxImage& image, wxBitmapType type, const wxString& path) {
-    if (!image.IsOk() || !HaveHandler(type)) return wxString();
-    wxString tempPath;
-    const int fd = CreateTemporaryFile(path, tempPath);
-    if (fd < 0) return wxString();
+// Encodes the image into a new temporary file beside path.
+bool EncodeToTemporaryFile(wxImage& image, wxBitmapType type, const wxString& path,
+                           platform::TemporaryFile& temp) {
+    if (!image.IsOk() || !HaveHandler(type) || !temp.IsOk()) return false;
     // XPM names its array after the file, as a direct save to path would.
     image.SetOption(wxIMAGE_OPTION_FILENAME, wxFileName(path).GetName());
     bool ok;
     {
-        wxFile file(fd);
-        wxFileOutputStream fileStream(file);
+        platform::TemporaryFileStream fileStream(temp);
         wxBufferedOutputStream stream(fileStream, 1 << 16);  // 64 KiB
         // PNG has its own writer: the toolkit's is slow, and its grey output
         // wraps light colours around (white comes out nearly black).
         ok = type == wxBITMAP_TYPE_PNG ? WritePng(image, stream) : image.SaveFile(stream, type);
         ok = stream.Close() && ok;
         ok = ok && fileStream.IsOk() && stream.GetLastError() == wxSTREAM_NO_ERROR;
-        ok = file.Close() && ok;
     }
-    if (!ok) {
-        wxRemoveFile(tempPath);
-        return wxString();
-    }
-    return tempPath;
+    return temp.Close() && ok;
 }
 }  // namespace
 
@@ -153,45 +133,35 @@ wxImage SharedPictureView(const wxImage& picture) {
 }
 
 bool WriteImageFile(wxImage& image, wxBitmapType type, const wxString& path) {
-    const wxString tempPath = EncodeToTemporaryFile(image, type, path);
-    if (tempPath.empty()) return false;
+    platform::TemporaryFile temp(path);
+    if (!EncodeToTemporaryFile(image, type, path, temp)) return false;
     // A replaced file keeps its permissions.
     struct stat existing;
-    if (stat(path.fn_str(), &existing) == 0) chmod(tempPath.fn_str(), existing.st_mode & 07777);
-    if (rename(tempPath.fn_str(), path.fn_str()) != 0) {
-        wxRemoveFile(tempPath);
-        return false;
-    }
-    return true;
+    if (stat(path.fn_str(), &existing) == 0) chmod(temp.Path().fn_str(), existing.st_mode & 07777);
+    return temp.Commit();
 }
 
 wxString WriteNewImageFile(wxImage& image, wxBitmapType type, const wxString& name,
                            const wxString& extension) {
-    const wxString tempPath = EncodeToTemporaryFile(image, type, name);
-    if (tempPath.empty()) return wxString();
-    wxString written;
-    for (int counter = 0; written.empty(); ++counter) {
+    platform::TemporaryFile temp(name);
+    if (!EncodeToTemporaryFile(image, type, name, temp)) return wxString();
+    for (int counter = 0;; ++counter) {
         const wxString candidate = AutoFileCandidate(name, extension, counter);
         if (wxFileExists(candidate) || wxDirExists(candidate)) continue;
         // A hard link fails when the name exists, so a file that appeared since the
         // check above is never replaced.
-        if (link(tempPath.fn_str(), candidate.fn_str()) == 0) {
-            written = candidate;
-            break;
-        }
+        if (link(temp.Path().fn_str(), candidate.fn_str()) == 0) return candidate;
         if (errno == EEXIST) continue;
         // No hard links here (some removable-media file systems): reserve the name
         // with an exclusive create, then move the finished file over the reservation.
         const int fd = open(candidate.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            break;
+            return wxString();
         }
         close(fd);
-        if (rename(tempPath.fn_str(), candidate.fn_str()) == 0) return candidate;
+        if (temp.Commit(candidate)) return candidate;
         wxRemoveFile(candidate);
-        break;
+        return wxString();
     }
-    wxRemoveFile(tempPath);
-    return written;
 }

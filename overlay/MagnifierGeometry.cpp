@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "settings/CaptureSettings.h"
+
 MagnifierSizes MagnifierSizes::From(int sampleWindowSize, int sampleScaleSize) {
     MagnifierSizes s;
-    s.S = std::max(1, sampleWindowSize);
-    s.Z = std::max(1, sampleScaleSize);
+    // Held to the settings' ranges here too, so the box's size cannot overflow.
+    s.S = std::clamp(sampleWindowSize, 1, SettingLimits::MaxSampleWindowSize);
+    s.Z = std::clamp(sampleScaleSize, 1, SettingLimits::MaxSampleScaleSize);
     s.M = s.S * s.Z;
     s.B = s.M + 4;
     s.F = s.B / 2;

@@ -1,6 +1,7 @@
 // Real message boxes unless a test replaced them.
 #include "platform/MessageBox.h"
 
+#include <gtk/gtk.h>
 #include <wx/msgdlg.h>
 
 #include <utility>
@@ -21,6 +22,12 @@ int ShowMessage(const wxString& text, const wxString& caption, long style, wxWin
 
 MessageBoxFunction SetMessageBox(MessageBoxFunction replacement) {
     return std::exchange(Replacement(), std::move(replacement));
+}
+
+bool CancelNativeDialog(void* handle) {
+    if (!handle || !GTK_IS_DIALOG(handle)) return false;
+    gtk_dialog_response(GTK_DIALOG(handle), GTK_RESPONSE_DELETE_EVENT);
+    return true;
 }
 
 }  // namespace platform

@@ -22,4 +22,8 @@ int ShowMessage(const wxString& text, const wxString& caption, long style,
 // real box.
 MessageBoxFunction SetMessageBox(MessageBoxFunction replacement);
 
+// Answers a message box or chooser that runs the native loop (`handle` is its
+// window's) as if closed by its window button; false when it is none of those.
+bool CancelNativeDialog(void* handle);
+
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 #include <wx/ffile.h>
-#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
@@ -15,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/SafeFile.h"
 #include "platform/X11Platform.h"
 
 namespace platform {
@@ -135,22 +135,8 @@ bool X11Platform::WriteAutoStart(const wxString& entry) {
         return false;
     // Written beside and renamed over, so a session starting meanwhile never
     // sees half an entry.
-    const wxString temp = wxString::Format("%s.%lu.tmp", path, wxGetProcessId());
-    {
-        wxFile file;
-        const wxScopedCharBuffer bytes = entry.utf8_str();
-        if (!file.Create(temp, true, wxS_DEFAULT) ||
-            file.Write(bytes.data(), bytes.length()) != bytes.length() || !file.Flush() ||
-            !file.Close()) {
-            wxRemoveFile(temp);
-            return false;
-        }
-    }
-    if (!wxRenameFile(temp, path, true)) {
-        wxRemoveFile(temp);
-        return false;
-    }
-    return true;
+    const wxScopedCharBuffer bytes = entry.utf8_str();
+    return ReplaceFileContents(path, bytes.data(), bytes.length());
 }
 
 bool X11Platform::RemoveAutoStart() {

@@ -2,26 +2,32 @@
 // the store file, and the one instance.
 #include "settings/CaptureSettings.h"
 
-#include <wx/file.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/sstream.h>
 #include <wx/utils.h>
-#include <wx/wfstream.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/Platform.h"
+#include "platform/SafeFile.h"
 #include "settings/AutoStartEntry.h"
 
 namespace {
 
 using IntRule = int (*)(int);
+
+// No real store comes near this; reading a huge one would hold up every start.
+constexpr size_t maxStoreBytes = 1 << 20;
 
 // One stored key: its path, the field it fills (the field's type gives the value
 // form) and the correction applied when loading an int.
@@ -32,14 +38,16 @@ struct StoredKey {
         field;
     IntRule rule = nullptr;
     bool thenApplyAutoRun = false;  // the log-on entry follows the loaded value
+    // The range a number is held to (after the rule, where there is one).
+    long long min = LLONG_MIN;
+    long long max = LLONG_MAX;
 };
 
 int ModeRule(int v) {
     return v < CaptureMode::Window || v > CaptureMode::FullScreen ? CaptureMode::Window : v;
 }
-// A zero pause would outrun the scrolled window; 200 ms is the shortest sensible one.
 int IntervalRule(int v) {
-    return v < 1 ? 200 : v;
+    return BoundedScrollInterval(v);
 }
 int NameMethodRule(int v) {
     return v == CaptureNameMethod::AskFor ? CaptureNameMethod::AskFor : CaptureNameMethod::Auto;
@@ -49,26 +57,34 @@ int FileTypeRule(int v) {
 }
 
 using S = CaptureSettings;
+namespace L = SettingLimits;
+constexpr long long IntMin = INT_MIN, IntMax = INT_MAX;
 // Load and save order. Keys without a leading "/" are relative to the root.
 const StoredKey storedKeys[] = {
     {"/CaptureMode/Mode", &S::mode, ModeRule},
     {"/CaptureMode/Scroll/Interval", &S::scrollInterval, IntervalRule},
     {"/CaptureMode/Scroll/FromTop", &S::scrollFromTop},
     {"/CaptureMode/Region/FixedStartPoint", &S::regionFixedStartPoint},
-    {"/CaptureMode/Region/FixedStartX", &S::regionFixedStartX},
-    {"/CaptureMode/Region/FixedStartY", &S::regionFixedStartY},
+    {"/CaptureMode/Region/FixedStartX", &S::regionFixedStartX, nullptr, false, L::MinCoordinate,
+     L::MaxCoordinate},
+    {"/CaptureMode/Region/FixedStartY", &S::regionFixedStartY, nullptr, false, L::MinCoordinate,
+     L::MaxCoordinate},
     {"/CaptureMode/Region/FixedRegion", &S::regionFixedRegion},
-    {"/CaptureMode/Region/FixedWidth", &S::regionFixedWidth},
-    {"/CaptureMode/Region/FixedHeight", &S::regionFixedHeight},
-    {"/CaptureMode/Region/SampleWindowSize", &S::sampleWindowSize},
-    {"/CaptureMode/Region/SampleScaleSize", &S::sampleScaleSize},
-    {"/Target/TargetType", &S::targetType},
+    {"/CaptureMode/Region/FixedWidth", &S::regionFixedWidth, nullptr, false, 0, L::MaxFixedSize},
+    {"/CaptureMode/Region/FixedHeight", &S::regionFixedHeight, nullptr, false, 0, L::MaxFixedSize},
+    {"/CaptureMode/Region/SampleWindowSize", &S::sampleWindowSize, nullptr, false, 1,
+     L::MaxSampleWindowSize},
+    {"/CaptureMode/Region/SampleScaleSize", &S::sampleScaleSize, nullptr, false, 1,
+     L::MaxSampleScaleSize},
+    {"/Target/TargetType", &S::targetType, nullptr, false, 0,
+     CaptureTarget::Clipboard | CaptureTarget::File | CaptureTarget::Program},
     {"/Target/Program", &S::targetProgram},
-    {"/System/HotKeyModifier", &S::hotKeyModifier},
+    {"/System/HotKeyModifier", &S::hotKeyModifier, nullptr, false, 0,
+     HotKeyModifier::Alt | HotKeyModifier::Ctrl | HotKeyModifier::Shift | HotKeyModifier::Super},
     {"/System/HotKeyName", &S::hotKeyName},
     {"/System/AutoRun", &S::autoRun, nullptr, true},
     {"/System/AutoUpdate", &S::autoUpdate},
-    {"/System/LastUpdate", &S::lastUpdate},
+    {"/System/LastUpdate", &S::lastUpdate, nullptr, false, 0, L::MaxLastUpdate},
     {"/System/CloseToTray", &S::closeToTray},
     {"/General/IncludeCursor", &S::includeCursor},
     {"/General/BackgroundColor", &S::backgroundColor},
@@ -79,14 +95,14 @@ const StoredKey storedKeys[] = {
     {"/FileName/CaptureFolderName", &S::captureFolderName},
     {"/FileName/CaptureFileType", &S::captureFileType, FileTypeRule},
     {"/FileName/CreateSubFolder", &S::createSubFolder},
-    {"/Image/PNG/ColorMode", &S::pngColorMode},
-    {"/Image/BMP/ColorMode", &S::bmpColorMode},
-    {"/Image/JPG/Quality", &S::jpgQuality},
+    {"/Image/PNG/ColorMode", &S::pngColorMode, nullptr, false, 0, 1},
+    {"/Image/BMP/ColorMode", &S::bmpColorMode, nullptr, false, 0, 1},
+    {"/Image/JPG/Quality", &S::jpgQuality, nullptr, false, 1, 100},
     {"Effect/Stroke/Apply", &S::strokeApply},
-    {"Effect/Stroke/Width", &S::strokeWidth},
+    {"Effect/Stroke/Width", &S::strokeWidth, nullptr, false, 1, L::MaxStrokeWidth},
     {"Effect/Stroke/Color", &S::strokeColor},
     {"Effect/ExtraWidth/Apply", &S::extraWidthApply},
-    {"Effect/ExtraWidth/Width", &S::extraWidth},
+    {"Effect/ExtraWidth/Width", &S::extraWidth, nullptr, false, 1, L::MaxExtraWidth},
 };
 static_assert(std::size(storedKeys) == 35, "every stored field has one key");
 
@@ -115,7 +131,9 @@ struct Loader {
     void operator()(int S::*field) const {
         long long v;
         if (!ReadNumber(store, entry.key, INT_MIN, INT_MAX, &v)) return;
-        settings.*field = entry.rule ? entry.rule(int(v)) : int(v);
+        if (entry.rule) v = entry.rule(int(v));
+        settings.*field =
+            int(std::clamp(v, std::max(entry.min, IntMin), std::min(entry.max, IntMax)));
     }
     void operator()(bool S::*field) const {
         long long v;
@@ -132,7 +150,8 @@ struct Loader {
     }
     void operator()(std::atomic<long> S::*field) const {
         long long v;
-        if (ReadNumber(store, entry.key, LONG_MIN, LONG_MAX, &v)) (settings.*field) = long(v);
+        if (ReadNumber(store, entry.key, LONG_MIN, LONG_MAX, &v))
+            (settings.*field) = long(std::clamp(v, entry.min, entry.max));
     }
 };
 
@@ -153,23 +172,90 @@ struct Saver {
     }
 };
 
+// The name inside a group line "[name]", or false when the line is none.
+bool GroupName(const wxString& line, wxString* name) {
+    wxString text = line;
+    text.Trim(false);
+    if (!text.StartsWith("[")) return false;
+    for (size_t i = 1; i < text.length(); ++i) {
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text[i] == ']') {
+            *name = text.Mid(1, i - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+// One group's lines, each key once: a repeated key's earlier line is dropped, so
+// the value read and the value saved later are the same line's.
+struct GroupLines {
+    std::vector<wxString> lines;
+    std::map<wxString, size_t> keyLine;
+
+    void Add(const wxString& line) {
+        const int equals = line.Find('=');
+        wxString key = equals == wxNOT_FOUND ? wxString() : line.Left(equals);
+        key.Trim(true).Trim(false);
+        if (!key.empty() && !key.StartsWith("#") && !key.StartsWith(";")) {
+            auto known = keyLine.find(key);
+            if (known != keyLine.end()) lines[known->second].clear();
+            keyLine[key] = lines.size();
+        }
+        lines.push_back(line + "\n");
+    }
+};
+
 // The store file's text, keeping only the lines that are readable text: a line
-// with binary bytes is dropped alone instead of costing every other setting.
-wxString ReadableLines(const wxString& path) {
+// with binary bytes is dropped alone instead of costing every other setting. A
+// group that shows again continues where it first stood (the store's reader takes
+// a repeated group for a damaged file), and reading stops at maxStoreBytes.
+wxString ReadableLines(const wxString& path, bool* cut) {
     std::ifstream in(path.fn_str(), std::ios::binary);
-    wxString text;
+    std::vector<GroupLines> groups(1);  // the lines before any group line come first
+    std::map<wxString, size_t> groupIndex;
+    size_t current = 0;
     std::string line;
+    size_t bytes = 0;
+    *cut = false;
     while (std::getline(in, line)) {
+        bytes += line.size() + 1;
+        if (bytes > maxStoreBytes) {
+            *cut = true;
+            break;
+        }
         if (line.find('\0') != std::string::npos) continue;
         wxString decoded = wxString::FromUTF8(line.data(), line.size());
         if (decoded.empty() && !line.empty()) continue;
-        text += decoded;
-        text += '\n';
+        wxString name;
+        if (GroupName(decoded, &name)) {
+            auto known = groupIndex.find(name);
+            if (known != groupIndex.end()) {
+                current = known->second;
+                continue;
+            }
+            current = groups.size();
+            groupIndex[name] = current;
+            groups.emplace_back();
+            groups[current].lines.push_back(decoded + "\n");
+            continue;
+        }
+        groups[current].Add(decoded);
     }
+    wxString text;
+    for (const GroupLines& group : groups)
+        for (const wxString& kept : group.lines) text += kept;
     return text;
 }
-
 }  // namespace
+
+// A zero pause would outrun the scrolled window; 200 ms is the shortest sensible one.
+// A very long one would hold the program up, since it waits on the interface thread.
+int BoundedScrollInterval(long long milliseconds) {
+    if (milliseconds < 1) return 200;
+    return int(std::min<long long>(milliseconds, SettingLimits::MaxScrollInterval));
+}
 
 CaptureSettings::CaptureSettings() {
     platform::Platform& system = platform::Get();
@@ -205,9 +291,17 @@ void CaptureSettings::OpenStore() {
     else
         storePath = platform::Get().UserConfigFolder() + "config";
 
-    wxLogNull quiet;  // damaged lines are skipped; their keys keep the defaults
-    wxStringInputStream in(ReadableLines(storePath));
-    store = std::make_unique<wxFileConfig>(in, wxConvUTF8);
+    bool cut = false;
+    {
+        wxLogNull quiet;  // damaged lines are skipped; their keys keep the defaults
+        wxStringInputStream in(ReadableLines(storePath, &cut));
+        store = std::make_unique<wxFileConfig>(in, wxConvUTF8);
+    }
+    if (cut)
+        wxLogWarning(
+            "The settings file '%s' is larger than %zu bytes; only its beginning was read, and "
+            "the settings after it have their default values.",
+            storePath, maxStoreBytes);
     store->SetExpandEnvVars(false);  // a "$" in a folder or program path is literal
     store->SetPath("/");
 }
@@ -228,20 +322,17 @@ void CaptureSettings::SaveSettings() {
 // during the write leaves the previous settings intact.
 bool CaptureSettings::WriteStore() {
     const wxString folder = wxFileName(storePath).GetPath();
-    const wxString temp = wxString::Format("%s.%lu.tmp", storePath, wxGetProcessId());
     bool written = false;
     {
         wxLogNull quiet;
         if (wxFileName::DirExists(folder) || wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL)) {
-            wxFile file;
-            if (file.Create(temp, true, wxS_DEFAULT)) {
-                wxFileOutputStream out(file);
-                written = store->Save(out, wxConvUTF8) && out.IsOk() && file.Flush();
-                written = file.Close() && written;
-                written = written && wxRenameFile(temp, storePath, true);
+            wxMemoryOutputStream text;
+            if (store->Save(text, wxConvUTF8)) {
+                const wxStreamBuffer& bytes = *text.GetOutputStreamBuffer();
+                written = platform::ReplaceFileContents(storePath, bytes.GetBufferStart(),
+                                                        bytes.GetIntPosition());
             }
         }
-        if (!written) wxRemoveFile(temp);
     }
     if (!written) wxLogError("The settings could not be saved to '%s'.", storePath);
     return written;

@@ -26,6 +26,25 @@ namespace CaptureNameMethod {
 enum Value : int { AskFor = 0, Auto = 1 };
 }
 
+// The ranges a value read from the store is held to (it is moved to the nearer end):
+// what the dialogs offer, or wider, and never so wide that sizes built from them
+// overflow. Keys with a load rule of their own keep it.
+namespace SettingLimits {
+constexpr int MaxScrollInterval = 10000;  // ms; any window redraws within a few hundred
+// X11 coordinates are 16-bit: no screen reaches beyond these.
+constexpr int MinCoordinate = -32768;
+constexpr int MaxCoordinate = 32767;
+constexpr int MaxFixedSize = 32767;
+constexpr int MaxSampleWindowSize = 63;              // the main dialog offers 5 to 21
+constexpr int MaxSampleScaleSize = 16;               // and 2 to 10
+constexpr int MaxStrokeWidth = 10;                   // the main dialog's choices: 1 to 10
+constexpr int MaxExtraWidth = 13;                    // and 1 to 13
+constexpr long long MaxLastUpdate = 253402300799LL;  // the end of the year 9999
+}  // namespace SettingLimits
+
+// A page interval typed or stored: 1 to MaxScrollInterval, below 1 the 200 ms pause.
+int BoundedScrollInterval(long long milliseconds);
+
 // The record's plain values, each with its default. Copyable, so a caller can keep
 // them and put them back whole.
 struct CaptureValues {

@@ -278,8 +278,7 @@ void TavCaptureDlg::TransferControlsToSettings() {
     settings.sampleWindowSize = chosen("ID_CHOICE_SAMPLE_WINDOW");
     settings.sampleScaleSize = chosen("ID_CHOICE_SAMPLE_SCALE");
     settings.scrollFromTop = checked("ID_CHECKBOX_SCROLL_FROM_TOP");
-    int interval = number("ID_TEXTCTRL_PAGE_INTERVAL");
-    settings.scrollInterval = interval < 1 ? 200 : interval;
+    settings.scrollInterval = BoundedScrollInterval(number("ID_TEXTCTRL_PAGE_INTERVAL"));
 
     auto* fileBox = XRCCTRL(*this, "ID_CHECKBOX_TARGET_FILE", wxCheckBox);
     auto fileChecked = [fileBox] { return fileBox->Get3StateValue() == wxCHK_CHECKED; };

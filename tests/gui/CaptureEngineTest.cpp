@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <thread>
+#include <utility>
 
 #include "capture/CaptureController.h"
 #include "platform/X11Platform.h"
@@ -418,6 +419,24 @@ TEST_F(CaptureEngineTest, FixedRegionPartlyOffTheScreenKeepsItsFullSize) {
     ASSERT_EQ(catcher.messages.size(), 1u);
     EXPECT_NE(catcher.messages[0].Find("100004 x 100004"), wxNOT_FOUND) << catcher.messages[0];
     EXPECT_FALSE(controller.busy);
+
+    // Typed numbers no screen has (a start far off, a negative size): said, not cut.
+    const std::pair<wxPoint, wxSize> unusable[] = {{{2147483000, 10}, {400, 400}},
+                                                   {{10, -2147483000}, {400, 400}},
+                                                   {{10, 10}, {-400, 300}},
+                                                   {{10, 10}, {300, 0}}};
+    for (const auto& [start, size] : unusable) {
+        catcher.messages.clear();
+        s.regionFixedStartX = start.x;
+        s.regionFixedStartY = start.y;
+        s.regionFixedWidth = size.x;
+        s.regionFixedHeight = size.y;
+        controller.Capture();
+        EXPECT_TRUE(Delivered().empty());
+        ASSERT_EQ(catcher.messages.size(), 1u) << start.x << "," << start.y;
+        EXPECT_NE(catcher.messages[0].Find("cannot be captured"), wxNOT_FOUND)
+            << catcher.messages[0];
+    }
 }
 
 TEST_F(CaptureEngineTest, SecondCaptureWhileOneRunsDoesNothing) {

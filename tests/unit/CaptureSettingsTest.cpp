@@ -1,6 +1,7 @@
 // The settings record and its store, against temporary folders and the fake platform.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -251,11 +252,11 @@ TEST_F(SettingsTest, IntKeysFollowTheirLoadRules) {
         {"FileName", "CaptureFileType", "-1", &S::captureFileType, CaptureFileType::Png},
         {"FileName", "CaptureFileType", "3", &S::captureFileType, CaptureFileType::Tif},
         {"FileName", "CaptureFileType", "4", &S::captureFileType, CaptureFileType::Xpm},
-        // No rule: taken as stored.
+        // No rule of their own: held to their ranges.
         {"Target", "TargetType", "0", &S::targetType, 0},
-        {"Image/JPG", "Quality", "250", &S::jpgQuality, 250},
-        {"Effect/Stroke", "Width", "-3", &S::strokeWidth, -3},
-        {"CaptureMode/Region", "FixedStartX", "-2147483648", &S::regionFixedStartX, INT_MIN},
+        {"Image/JPG", "Quality", "250", &S::jpgQuality, 100},
+        {"Effect/Stroke", "Width", "-3", &S::strokeWidth, 1},
+        {"CaptureMode/Region", "FixedStartX", "-2147483648", &S::regionFixedStartX, -32768},
         {"CaptureMode/Region", "FixedStartY", "+12", &S::regionFixedStartY, 12},
         // Not a whole decimal number within int: unreadable, the default stays.
         {"CaptureMode/Region", "FixedWidth", "abc", &S::regionFixedWidth, 400},
@@ -277,6 +278,56 @@ TEST_F(SettingsTest, IntKeysFollowTheirLoadRules) {
         S s;
         EXPECT_EQ(s.*c.field, c.expected);
     }
+}
+
+// Every number at the edges a hand-edited file reaches: each lands in a range that
+// the sizes built from it (magnifier, margins, the fixed region) and the waits
+// (the page interval) can take.
+TEST_F(SettingsTest, EveryNumberIsHeldToItsRange) {
+    struct Case {
+        const char* group;
+        const char* name;
+        int S::*field;
+        long long atZero, atMinusOne, atIntMax;
+    } cases[] = {
+        {"CaptureMode", "Mode", &S::mode, 0, 0, 0},
+        {"CaptureMode/Scroll", "Interval", &S::scrollInterval, 200, 200, 10000},
+        {"CaptureMode/Region", "FixedStartX", &S::regionFixedStartX, 0, -1, 32767},
+        {"CaptureMode/Region", "FixedStartY", &S::regionFixedStartY, 0, -1, 32767},
+        {"CaptureMode/Region", "FixedWidth", &S::regionFixedWidth, 0, 0, 32767},
+        {"CaptureMode/Region", "FixedHeight", &S::regionFixedHeight, 0, 0, 32767},
+        {"CaptureMode/Region", "SampleWindowSize", &S::sampleWindowSize, 1, 1, 63},
+        {"CaptureMode/Region", "SampleScaleSize", &S::sampleScaleSize, 1, 1, 16},
+        {"Target", "TargetType", &S::targetType, 0, 0, 7},
+        {"System", "HotKeyModifier", &S::hotKeyModifier, 0, 0, 15},
+        {"FileName", "CaptureNameMethod", &S::captureNameMethod, 0, 1, 1},
+        {"FileName", "CaptureFileType", &S::captureFileType, 0, 0, 0},
+        {"Image/PNG", "ColorMode", &S::pngColorMode, 0, 0, 1},
+        {"Image/BMP", "ColorMode", &S::bmpColorMode, 0, 0, 1},
+        {"Image/JPG", "Quality", &S::jpgQuality, 1, 1, 100},
+        {"Effect/Stroke", "Width", &S::strokeWidth, 1, 1, 10},
+        {"Effect/ExtraWidth", "Width", &S::extraWidth, 1, 1, 13},
+    };
+    const S defaults;
+    for (const Case& c : cases) {
+        const std::pair<const char*, long long> values[] = {{"0", c.atZero},
+                                                            {"-1", c.atMinusOne},
+                                                            {"2147483647", c.atIntMax},
+                                                            {"999999999999999999999", -2}};
+        for (const auto& [stored, expected] : values) {
+            SCOPED_TRACE(std::string(c.group) + "/" + c.name + "=" + stored);
+            Store(c.group, c.name, stored);
+            S s;
+            // -2: unreadable, the default stays.
+            EXPECT_EQ(s.*c.field, expected == -2 ? defaults.*c.field : expected);
+        }
+    }
+    for (const char* stored : {"-1", "-9223372036854775807"}) {
+        Store("System", "LastUpdate", stored);
+        EXPECT_EQ(S().lastUpdate, 0) << stored;
+    }
+    Store("System", "LastUpdate", "9223372036854775807");
+    EXPECT_EQ(S().lastUpdate, 253402300799L);
 }
 
 TEST_F(SettingsTest, BoolAndColourKeysReadTheirForms) {
@@ -356,6 +407,24 @@ TEST_F(SettingsTest, GarbageStoreLoadsWithDefaultsForWhatIsUnreadable) {
     EXPECT_EQ(entries["CaptureMode/Mode"], "1");
     EXPECT_EQ(entries["System/HotKeyName"], "F4");
 
+    // A group written twice (by hand) is read as one, without the store's checks
+    // failing; the later value of a key wins, and the next save keeps it alone.
+    WriteFile(program + "config",
+              "[Image/JPG]\nQuality=50\n[System]\nHotKeyName=F6\n[Image/JPG]\nQuality=60\n"
+              "[Effect/Stroke]\nWidth=4\n[Effect/Stroke]\nApply=1\n[System]\nCloseToTray=0\n");
+    {
+        S s;
+        EXPECT_EQ(s.jpgQuality, 60);
+        EXPECT_EQ(s.hotKeyName, "F6");
+        EXPECT_EQ(s.strokeWidth, 4);
+        EXPECT_TRUE(s.strokeApply);
+        EXPECT_FALSE(s.closeToTray);
+        s.jpgQuality = 61;
+    }
+    const std::string saved = ReadFile(program + "config");
+    EXPECT_EQ(saved.find("Quality=50"), std::string::npos) << saved;
+    EXPECT_EQ(S().jpgQuality, 61);
+
     std::string noise(8192, '\0');
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 256);
     WriteFile(program + "config", noise);
@@ -400,9 +469,11 @@ TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
         s.jpgQuality = 60;
     }
     const std::string before = ReadFile(program + "config");
-    // The temporary file cannot be created: the earlier store stays intact.
-    const wxString temp = wxString::Format("%sconfig.%lu.tmp", program, (unsigned long)getpid());
-    ASSERT_TRUE(wxMkdir(temp));
+    // No temporary file can be created: the earlier store stays intact.
+    auto temp = [this](int n) {
+        return wxString::Format("%s.config.%lu-%d.tmp", program, (unsigned long)getpid(), n);
+    };
+    for (int n = 0; n < 100; ++n) ASSERT_TRUE(wxMkdir(temp(n)));
     {
         LogCollector log;
         {
@@ -412,7 +483,7 @@ TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
         EXPECT_NE(log.text.Find("could not be saved"), wxNOT_FOUND) << log.text;
     }
     EXPECT_EQ(ReadFile(program + "config"), before);
-    wxRmdir(temp);
+    for (int n = 0; n < 100; ++n) wxRmdir(temp(n));
     {
         S s;
         s.jpgQuality = 10;
@@ -421,6 +492,53 @@ TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
     wxArrayString files;
     wxDir::GetAllFiles(program, &files);
     EXPECT_EQ(files.size(), 1u) << "no temporary file is left behind";
+}
+
+// The process id of a child that has ended (and been reaped).
+long EndedProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(SettingsTest, SaveNeverWritesThroughAPlantedLinkAndClearsLeftovers) {
+    const wxString victim = root + "/victim";
+    WriteFile(victim, "precious\n");
+    const wxString planted =
+        wxString::Format("%s.config.%lu-0.tmp", program, (unsigned long)getpid());
+    ASSERT_EQ(symlink(victim.fn_str(), planted.fn_str()), 0);
+    // What crashed saves left: the current names and the older "config.<pid>.tmp".
+    const long ended = EndedProcess();
+    const wxString leftovers[] = {wxString::Format("%s.config.%ld-0.tmp", program, ended),
+                                  wxString::Format("%sconfig.%ld.tmp", program, ended)};
+    for (const wxString& leftover : leftovers) WriteFile(leftover, "half a store");
+    // A temporary file of a process that still runs is not touched.
+    const wxString running = wxString::Format("%s.config.%d-0.tmp", program, 1);
+    WriteFile(running, "in use");
+    {
+        S s;
+        s.jpgQuality = 33;
+    }
+    EXPECT_EQ(ReadFile(victim), "precious\n");
+    EXPECT_EQ(Entries(ReadFile(program + "config"))["Image/JPG/Quality"], "33");
+    for (const wxString& leftover : leftovers) EXPECT_FALSE(wxFileExists(leftover)) << leftover;
+    EXPECT_TRUE(wxFileExists(running));
+    struct stat link;
+    EXPECT_EQ(lstat(planted.fn_str(), &link), 0);  // another's name: left as it is
+}
+
+TEST_F(SettingsTest, AHugeStoreIsReadOnlyToItsFirstMegabyte) {
+    std::string text = "[Image/JPG]\nQuality=42\n";
+    for (int i = 0; text.size() < 10u << 20; ++i)
+        text += "[Filler" + std::to_string(i) + "]\nKey=" + std::string(100, 'x') + "\n";
+    text += "[System]\nHotKeyName=F7\n";  // beyond the limit: not read
+    WriteFile(program + "config", text);
+    LogCollector log;
+    S s;
+    EXPECT_EQ(s.jpgQuality, 42);
+    EXPECT_EQ(s.hotKeyName, "Print Screen");
+    EXPECT_NE(log.text.Find("larger than"), wxNOT_FOUND) << log.text;
 }
 
 TEST_F(SettingsTest, CaptureFolderGetsASlashAndOneLevelIsCreated) {

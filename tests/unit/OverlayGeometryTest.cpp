@@ -30,6 +30,12 @@ TEST(MagnifierSizes, DefaultsAndALargerSample) {
     EXPECT_EQ(1, zero.S);
     EXPECT_EQ(1, zero.Z);
     EXPECT_EQ(5, zero.B);
+
+    // Sizes a hand-edited file could hold: the box stays small, its size in range.
+    const MagnifierSizes huge = MagnifierSizes::From(2147483647, 2147483647);
+    EXPECT_EQ(63, huge.S);
+    EXPECT_EQ(16, huge.Z);
+    EXPECT_EQ(63 * 16 + 4, huge.B);
 }
 
 struct PlacementCase {

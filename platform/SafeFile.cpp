@@ -1,0 +1,151 @@
+// Exclusive temporary files and the write-then-rename replacement.
+#include "platform/SafeFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/filename.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace platform {
+namespace {
+
+// A process that no longer exists; a process of another user still counts as alive.
+bool ProcessEnded(long pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Reads "<digits>" from text at `at` up to the first other character.
+long Number(const std::string& text, size_t& at) {
+    size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    if (at == start || at - start > 9) return -1;
+    return std::strtol(text.c_str() + start, nullptr, 10);
+}
+
+// The process id in a temporary name of `name`, or -1 when `entry` is none.
+long TemporaryOwner(const std::string& entry, const std::string& name) {
+    const std::string tmp = ".tmp";
+    if (entry.size() < tmp.size() || entry.compare(entry.size() - tmp.size(), tmp.size(), tmp))
+        return -1;
+    const std::string body = entry.substr(0, entry.size() - tmp.size());
+    size_t at;
+    long pid;
+    if (body.compare(0, name.size() + 2, "." + name + ".") == 0) {
+        at = name.size() + 2;  // ".<name>.<pid>-<n>"
+        pid = Number(body, at);
+        if (pid < 0 || at >= body.size() || body[at] != '-') return -1;
+        ++at;
+        if (Number(body, at) < 0 || at != body.size()) return -1;
+        return pid;
+    }
+    if (body.compare(0, name.size() + 1, name + ".") == 0) {
+        at = name.size() + 1;  // "<name>.<pid>"
+        pid = Number(body, at);
+        return at == body.size() ? pid : -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void RemoveStaleTemporaryFiles(const wxString& target) {
+    const wxFileName file(target);
+    const std::string folder(file.GetPathWithSep().fn_str());
+    const std::string name(file.GetFullName().fn_str());
+    if (name.empty()) return;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return;
+    while (dirent* entry = ::readdir(dir)) {
+        const long pid = TemporaryOwner(entry->d_name, name);
+        if (pid < 0 || pid == ::getpid() || !ProcessEnded(pid)) continue;
+        const std::string path = folder + entry->d_name;
+        struct stat info;
+        // Only plain files and links (a link itself goes, never its target).
+        if (::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+TemporaryFile::TemporaryFile(const wxString& target, int mode) : target(target) {
+    RemoveStaleTemporaryFiles(target);
+    const wxFileName file(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = wxString::Format("%s.%s.%ld-%d.tmp", file.GetPathWithSep(), file.GetFullName(),
+                                static_cast<long>(::getpid()), attempt);
+        fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) break;
+    }
+    if (fd < 0) path.clear();
+}
+
+TemporaryFile::~TemporaryFile() {
+    if (fd >= 0) ::close(fd);
+    if (!committed && !path.empty()) ::unlink(path.fn_str());
+}
+
+bool TemporaryFile::Write(const void* data, size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    while (fd >= 0 && size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes += written;
+        size -= size_t(written);
+    }
+    return fd >= 0;
+}
+
+bool TemporaryFile::Close() {
+    if (fd < 0) return false;
+    const bool closed = ::close(fd) == 0;
+    fd = -1;
+    return closed;
+}
+
+bool TemporaryFile::Commit(const wxString& destination) {
+    if (path.empty()) return false;
+    if (fd >= 0 && !Close()) return false;
+    const wxString to = destination.empty() ? target : destination;
+    if (::rename(path.fn_str(), to.fn_str()) != 0) return false;
+    committed = true;
+    return true;
+}
+
+size_t TemporaryFileStream::OnSysWrite(const void* buffer, size_t size) {
+    if (!failed && !file.Write(buffer, size)) failed = true;
+    if (failed) {
+        m_lasterror = wxSTREAM_WRITE_ERROR;
+        return 0;
+    }
+    return size;
+}
+
+wxFileOffset TemporaryFileStream::OnSysSeek(wxFileOffset position, wxSeekMode mode) {
+    const int whence = mode == wxFromStart ? SEEK_SET : mode == wxFromCurrent ? SEEK_CUR : SEEK_END;
+    const off_t at = ::lseek(file.Descriptor(), position, whence);
+    return at < 0 ? wxInvalidOffset : wxFileOffset(at);
+}
+
+wxFileOffset TemporaryFileStream::OnSysTell() const {
+    const off_t at = ::lseek(file.Descriptor(), 0, SEEK_CUR);
+    return at < 0 ? wxInvalidOffset : wxFileOffset(at);
+}
+
+wxFileOffset TemporaryFileStream::GetLength() const {
+    struct stat info;
+    return ::fstat(file.Descriptor(), &info) == 0 ? wxFileOffset(info.st_size) : wxInvalidOffset;
+}
+
+bool ReplaceFileContents(const wxString& path, const void* data, size_t size, int mode) {
+    TemporaryFile file(path, mode);
+    return file.IsOk() && file.Write(data, size) && file.Commit();
+}
+
+}  // namespace platform

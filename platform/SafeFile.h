@@ -1,0 +1,70 @@
+// Files replaced whole: written under a new temporary name beside the target and
+// renamed over it, so a crash or a full disk leaves the previous file intact.
+#pragma once
+
+#include <wx/stream.h>
+#include <wx/string.h>
+
+#include <cstddef>
+
+namespace platform {
+
+// A new, empty temporary file beside `target`, named ".<name>.<pid>-<n>.tmp". It is
+// created exclusively and never through a link, so a name planted in the folder
+// (a symbolic link to another file, say) is skipped instead of written through.
+// Leftovers that ended processes left for the same target are removed first. The
+// file is removed again on destruction unless it was renamed into place.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const wxString& target, int mode = 0666);
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool IsOk() const { return fd >= 0; }
+    // The open descriptor; -1 once closed.
+    int Descriptor() const { return fd; }
+    const wxString& Path() const { return path; }
+    // Writes all of data; false on any error (a full disk, say).
+    bool Write(const void* data, size_t size);
+    // Closes; false when the close reports an error (a delayed write failure).
+    bool Close();
+    // Closes and renames the file over `destination` (the target when empty);
+    // false on any failure, with the temporary file removed.
+    bool Commit(const wxString& destination = wxString());
+
+private:
+    wxString target;
+    wxString path;
+    int fd = -1;
+    bool committed = false;
+};
+
+// Writes into a TemporaryFile. After the first failed write (a full disk) it takes
+// nothing more, quietly: encoders that do not look at the stream go on to the end,
+// and each of their writes would otherwise fail and be logged anew.
+class TemporaryFileStream : public wxOutputStream {
+public:
+    explicit TemporaryFileStream(TemporaryFile& file) : file(file) {}
+    // Seekable, as some encoders (TIFF) go back to fill in what they wrote earlier.
+    bool IsSeekable() const override { return true; }
+    wxFileOffset GetLength() const override;
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override;
+    wxFileOffset OnSysSeek(wxFileOffset position, wxSeekMode mode) override;
+    wxFileOffset OnSysTell() const override;
+
+private:
+    TemporaryFile& file;
+    bool failed = false;
+};
+
+// Replaces the file at `path` with `size` bytes through a TemporaryFile.
+bool ReplaceFileContents(const wxString& path, const void* data, size_t size, int mode = 0666);
+
+// Removes temporary files of `target` that ended processes left behind: the
+// TemporaryFile names above and the older "<name>.<pid>.tmp".
+void RemoveStaleTemporaryFiles(const wxString& target);
+
+}  // namespace platform
