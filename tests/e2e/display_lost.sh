@@ -6,10 +6,12 @@
 # A display of its own, so ending it leaves the shared test display alone.
 n=$((400 + RANDOM % 300))
 while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp >"$E2E_SCRATCH/xvfb.log" 2>&1 &
+# -noreset: the readiness check below disconnects, and a server resetting then
+# would refuse the program's connection.
+Xvfb ":$n" -screen 0 800x600x24 -nolisten tcp -noreset >"$E2E_SCRATCH/xvfb.log" 2>&1 &
 xvfb=$!
 E2E_PIDS+=("$xvfb")
-wait_until test -e /tmp/.X11-unix/X$n || fail "private Xvfb did not start"
+wait_until env DISPLAY=":$n" xdpyinfo || fail "private Xvfb did not start"
 
 folder=$(fresh_program_folder)
 DISPLAY=":$n" start_kestrun "$folder/kestrun"
