@@ -131,6 +131,25 @@ void BM_BuildWindowTree50(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildWindowTree50)->Unit(benchmark::kMillisecond);
 
+// For comparison: the same facts read by one call (and one wait for the server) each.
+void BM_ReadWindowTree50OneCallEach(benchmark::State& state) {
+    platform::X11Platform* x11 = Display(state);
+    if (!x11) return;
+    FiftyWindows windows;
+    if (!windows.Ready(*x11)) {
+        state.SkipWithError("the fixture windows did not show");
+        return;
+    }
+    size_t count = 0;
+    for (auto _ : state) {
+        const platform::Platform::WindowFacts tree = x11->Platform::ReadWindowTree();
+        count = tree.children.size();
+        benchmark::DoNotOptimize(tree.children.data());
+    }
+    state.SetLabel(std::to_string(count) + " top-level windows");
+}
+BENCHMARK(BM_ReadWindowTree50OneCallEach)->Unit(benchmark::kMillisecond);
+
 // From a synthetic 1920 x 1080 frozen screen: a plain window and a shaped one.
 void CutWindow(benchmark::State& state, const wxRegion& region) {
     CaptureController& controller = CaptureController::Get();

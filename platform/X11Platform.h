@@ -76,6 +76,8 @@ public:
                            int& pos) override;
     int VerticalScrollBarWidth() override;
     ShapeKind GetWindowShape(WindowHandle window, wxRegion& shape) override;
+    // The same answers as the single calls, asked for a whole depth of the tree at once.
+    WindowFacts ReadWindowTree() override;
 
 private:
     // The window manager's frame around a client window, or the window itself.
