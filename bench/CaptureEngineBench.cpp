@@ -114,25 +114,9 @@ private:
     std::vector<pid_t> pids;
 };
 
-void BM_BuildWindowTree50(benchmark::State& state) {
-    platform::X11Platform* x11 = Display(state);
-    if (!x11) return;
-    FiftyWindows windows;
-    if (!windows.Ready(*x11)) {
-        state.SkipWithError("the fixture windows did not show");
-        return;
-    }
-    CaptureController& controller = CaptureController::Get();
-    for (auto _ : state) {
-        controller.BuildWindowTree();
-        benchmark::DoNotOptimize(controller.root.children.data());
-    }
-    state.SetLabel(std::to_string(controller.root.children.size()) + " top-level windows");
-}
-BENCHMARK(BM_BuildWindowTree50)->Unit(benchmark::kMillisecond);
-
-// For comparison: the same facts read by one call (and one wait for the server) each.
-void BM_ReadWindowTree50OneCallEach(benchmark::State& state) {
+// Times `build` (which answers the number of top-level windows) with the fifty shown.
+template <typename Build>
+void WithFiftyWindows(benchmark::State& state, Build build) {
     platform::X11Platform* x11 = Display(state);
     if (!x11) return;
     FiftyWindows windows;
@@ -141,12 +125,27 @@ void BM_ReadWindowTree50OneCallEach(benchmark::State& state) {
         return;
     }
     size_t count = 0;
-    for (auto _ : state) {
-        const platform::Platform::WindowFacts tree = x11->Platform::ReadWindowTree();
-        count = tree.children.size();
-        benchmark::DoNotOptimize(tree.children.data());
-    }
+    for (auto _ : state) count = build(*x11);
     state.SetLabel(std::to_string(count) + " top-level windows");
+}
+
+void BM_BuildWindowTree50(benchmark::State& state) {
+    WithFiftyWindows(state, [](platform::X11Platform&) {
+        CaptureController& controller = CaptureController::Get();
+        controller.BuildWindowTree();
+        benchmark::DoNotOptimize(controller.root.children.data());
+        return controller.root.children.size();
+    });
+}
+BENCHMARK(BM_BuildWindowTree50)->Unit(benchmark::kMillisecond);
+
+// For comparison: the same facts read by one call (and one wait for the server) each.
+void BM_ReadWindowTree50OneCallEach(benchmark::State& state) {
+    WithFiftyWindows(state, [](platform::X11Platform& x11) {
+        const platform::Platform::WindowFacts tree = x11.Platform::ReadWindowTree();
+        benchmark::DoNotOptimize(tree.children.data());
+        return tree.children.size();
+    });
 }
 BENCHMARK(BM_ReadWindowTree50OneCallEach)->Unit(benchmark::kMillisecond);
 

@@ -9,7 +9,6 @@
 #include <poll.h>
 
 #include <chrono>
-#include <deque>
 #include <thread>
 
 #include "platform/X11ErrorTrap.h"
@@ -33,21 +32,9 @@ Window ClientWindow(Display* display, Window window) {
         if (ReadWmState(display, at)) return at;
     if (!reachedRoot) return window;
     const Window top = chain.back();
-    // ... then down, breadth first, to the first one the window manager manages.
-    std::deque<Window> queue{top};
-    for (int visited = 0; !queue.empty() && visited < 256; ++visited) {
-        Window at = queue.front();
-        queue.pop_front();
-        if (ReadWmState(display, at)) return at;
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        X11ErrorTrap trap(display);
-        const Status ok = XQueryTree(display, at, &root, &parent, &children, &count);
-        XFreed<Window[]> childList(children);
-        if (!ok) continue;
-        queue.insert(queue.end(), children, children + count);
-    }
-    return top;
+    // ... then down to the first one the window manager manages.
+    const Window client = ManagedWindowBelow(display, top);
+    return client ? client : top;
 }
 
 bool FocusIsWithin(Display* display, Window client) {

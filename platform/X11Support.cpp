@@ -3,6 +3,8 @@
 
 #include <X11/Xutil.h>
 
+#include <deque>
+
 #include "platform/X11ErrorTrap.h"
 
 namespace platform {
@@ -56,6 +58,29 @@ std::vector<Window> Ancestry(Display* display, Window window, bool* reachedRoot)
     }
     if (reachedRoot) *reachedRoot = complete;
     return chain;
+}
+
+std::vector<Window> ChildrenOf(Display* display, Window window) {
+    std::vector<Window> list;
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    X11ErrorTrap trap(display);
+    const Status ok = XQueryTree(display, window, &root, &parent, &children, &count);
+    XFreed<Window[]> childList(children);
+    if (ok) list.assign(children, children + count);
+    return list;
+}
+
+Window ManagedWindowBelow(Display* display, Window window) {
+    std::deque<Window> queue{window};
+    for (int visited = 0; !queue.empty() && visited < 256; ++visited) {
+        const Window at = queue.front();
+        queue.pop_front();
+        if (ReadWmState(display, at)) return at;
+        const std::vector<Window> children = ChildrenOf(display, at);
+        queue.insert(queue.end(), children.begin(), children.end());
+    }
+    return None;
 }
 
 Window TopLevelOf(Display* display, Window window) {

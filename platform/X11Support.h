@@ -63,6 +63,13 @@ bool ReadWmState(Display* display, Window window, long* state = nullptr);
 // the root, when a window on the way is gone; `reachedRoot` tells which.
 std::vector<Window> Ancestry(Display* display, Window window, bool* reachedRoot = nullptr);
 
+// Children of `window`, bottom of the stacking order first; none when it is gone.
+std::vector<Window> ChildrenOf(Display* display, Window window);
+
+// The first window the window manager manages (with WM_STATE) at or below `window`,
+// breadth first; None when there is none among the first 256 looked at.
+Window ManagedWindowBelow(Display* display, Window window);
+
 // The window's ancestor just below the root (the window manager's frame, or the window
 // itself while it is unmanaged); 0 when the window is gone or is the root.
 Window TopLevelOf(Display* display, Window window);

@@ -27,32 +27,11 @@ std::vector<WindowHandle> ReadWindowList(Display* display, Window window, const 
     return list;
 }
 
-// Children of `window`, bottom of the stacking order first.
-std::vector<Window> QueryTree(Display* display, Window window) {
-    std::vector<Window> list;
-    Window rootReturn, parentReturn;
-    Window* children = nullptr;
-    unsigned count = 0;
-    X11ErrorTrap trap(display);
-    const Status ok = XQueryTree(display, window, &rootReturn, &parentReturn, &children, &count);
-    XFreed<Window[]> childList(children);
-    if (ok && !trap.Failed()) list.assign(children, children + count);
-    return list;
-}
-
 // The managed client inside a frame (a child of the root): the frame itself when it is
 // not a window manager frame (an unmanaged window, no window manager).
 Window ClientInside(Display* display, Window frame) {
-    std::vector<Window> level{frame};
-    for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
-        std::vector<Window> next;
-        for (Window window : level) {
-            if (ReadWmState(display, window)) return window;
-            for (Window child : QueryTree(display, window)) next.push_back(child);
-        }
-        level.swap(next);
-    }
-    return frame;
+    const Window client = ManagedWindowBelow(display, frame);
+    return client ? client : frame;
 }
 
 // The window's inside area in root coordinates, with its attributes.
@@ -89,7 +68,7 @@ std::vector<WindowHandle> X11Platform::TopLevelWindows() {
     std::vector<WindowHandle> windows = ReadWindowList(display, root, "_NET_CLIENT_LIST_STACKING");
     if (windows.empty()) {
         // No EWMH window manager: the root's children are the top-level windows.
-        for (Window frame : QueryTree(display, root))
+        for (Window frame : ChildrenOf(display, root))
             windows.push_back(ClientInside(display, frame));
     }
     std::reverse(windows.begin(), windows.end());  // both lists are bottom first
@@ -99,7 +78,7 @@ std::vector<WindowHandle> X11Platform::TopLevelWindows() {
 std::vector<WindowHandle> X11Platform::ChildWindows(WindowHandle parent) {
     Display* display = XDisplay();
     if (!display || !parent) return {};
-    std::vector<Window> children = QueryTree(display, parent);
+    std::vector<Window> children = ChildrenOf(display, parent);
     return std::vector<WindowHandle>(children.rbegin(), children.rend());
 }
 
