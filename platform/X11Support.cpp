@@ -1,4 +1,5 @@
-// Shared X11 pieces: property reads, WM_STATE, ancestry and the activation request.
+// Shared X11 pieces: property reads, WM_STATE, ancestry and children, the managed window
+// below a frame, and the activation request.
 #include "platform/X11Support.h"
 
 #include <X11/Xutil.h>

@@ -1,5 +1,5 @@
 // Small pieces the X11 files share: holders for what Xlib allocates, reading a property,
-// WM_STATE, a window's ancestry and the EWMH activation request.
+// WM_STATE, walking up and down the window tree, and the EWMH activation request.
 #pragma once
 
 #include <X11/Xlib.h>
