@@ -10,7 +10,9 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/X11Platform.h"
 
@@ -123,10 +125,65 @@ void TakeOwnFacts(xcb_connection_t* connection, std::vector<Reading>& level) {
     }
 }
 
+// The outside of a window: its whole rectangle, border included, and its bounding shape.
+struct Outside {
+    bool hasRect = false;
+    wxRect rect;
+    int border = 0;
+    std::vector<xcb_rectangle_t> shape;  // relative to the inside of the border; none: unshaped
+};
+
+// The requests for a window's outside, sent at once; Take reads their answers.
+class OutsideRequest {
+public:
+    OutsideRequest(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window,
+                   bool askShape)
+        : askShape(askShape),
+          geometry(xcb_get_geometry(connection, window)),
+          origin(xcb_translate_coordinates(connection, window, root, 0, 0)) {
+        if (!askShape) return;
+        extents = xcb_shape_query_extents(connection, window);
+        // Asked for together with the extents, though only a shaped window's are used.
+        rectangles = xcb_shape_get_rectangles(connection, window, XCB_SHAPE_SK_BOUNDING);
+    }
+
+    Outside Take(xcb_connection_t* connection) const {
+        Outside outside;
+        auto geometryReply = Answer(connection, geometry, xcb_get_geometry_reply);
+        auto originReply = Answer(connection, origin, xcb_translate_coordinates_reply);
+        if (geometryReply && originReply && originReply->same_screen) {
+            outside.hasRect = true;
+            outside.border = geometryReply->border_width;
+            outside.rect =
+                wxRect(originReply->dst_x - outside.border, originReply->dst_y - outside.border,
+                       geometryReply->width + 2 * outside.border,
+                       geometryReply->height + 2 * outside.border);
+        }
+        if (!askShape) return outside;
+        auto extentsReply = Answer(connection, extents, xcb_shape_query_extents_reply);
+        auto rectanglesReply = Answer(connection, rectangles, xcb_shape_get_rectangles_reply);
+        if (extentsReply && extentsReply->bounding_shaped && rectanglesReply) {
+            const xcb_rectangle_t* first =
+                xcb_shape_get_rectangles_rectangles(rectanglesReply.get());
+            outside.shape.assign(
+                first, first + xcb_shape_get_rectangles_rectangles_length(rectanglesReply.get()));
+        }
+        return outside;
+    }
+
+private:
+    bool askShape;
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t origin;
+    xcb_shape_query_extents_cookie_t extents{};
+    xcb_shape_get_rectangles_cookie_t rectangles{};
+};
+
 // The frame of each managed window: its ancestor just below the root. Most are the
 // window's parent, found among the root's children; deeper ones are climbed to, one
 // generation of all of them at a time.
-void FindFrames(xcb_connection_t* connection, const std::unordered_set<xcb_window_t>& frames,
+void FindFrames(xcb_connection_t* connection,
+                const std::unordered_map<xcb_window_t, Outside>& frames,
                 std::vector<Reading>& level) {
     struct Climb {
         Reading* reading;
@@ -162,75 +219,45 @@ void FindFrames(xcb_connection_t* connection, const std::unordered_set<xcb_windo
     }
 }
 
-// The whole rectangle of each window's frame, and the shape of top-level windows.
+// The whole rectangle of each window's frame, and the shape of top-level windows. Frames
+// read beforehand are taken from `known`; the rest are asked for now.
 void ReadFrames(xcb_connection_t* connection, xcb_window_t root, bool shapeExtension,
+                const std::unordered_map<xcb_window_t, Outside>& known,
                 std::vector<Reading>& level) {
-    struct FrameRequest {
-        Reading* reading;
-        bool ownGeometry;  // the frame is the window itself: its answers are in already
-        xcb_get_geometry_cookie_t geometry;
-        xcb_translate_coordinates_cookie_t origin;
-        bool askShape;
-        xcb_shape_query_extents_cookie_t extents;
-    };
-    std::vector<FrameRequest> requests;
+    std::vector<std::pair<Reading*, OutsideRequest>> requests;
+    std::vector<std::pair<Reading*, Outside>> outsides;
     for (Reading& r : level) {
         if (!r.desktop && !r.visible) continue;
-        FrameRequest request{&r, r.outer == r.facts.window, {}, {}, false, {}};
-        if (!request.ownGeometry) {
-            request.geometry = xcb_get_geometry(connection, r.outer);
-            request.origin = xcb_translate_coordinates(connection, r.outer, root, 0, 0);
-        }
-        request.askShape = r.topLevel && shapeExtension;
-        if (request.askShape) request.extents = xcb_shape_query_extents(connection, r.outer);
-        requests.push_back(request);
-    }
-    struct ShapeRequest {
-        Reading* reading;
-        int border;
-        xcb_shape_get_rectangles_cookie_t rectangles;
-    };
-    std::vector<ShapeRequest> shapes;
-    for (FrameRequest& request : requests) {
-        Reading& r = *request.reading;
-        bool hasRect = false;
-        int border = 0;
-        if (request.ownGeometry) {
-            if (r.hasGeometry) {
-                hasRect = true;
-                border = r.border;
-                r.facts.rect = wxRect(r.facts.clientRect.x - border, r.facts.clientRect.y - border,
-                                      r.width + 2 * border, r.height + 2 * border);
-            }
+        const bool askShape = r.topLevel && shapeExtension;
+        auto found = known.find(r.outer);
+        if (found != known.end()) {
+            outsides.emplace_back(&r, found->second);
+        } else if (r.outer == r.facts.window && !askShape) {
+            // The window itself, whose answers are in already.
+            Outside own;
+            own.hasRect = r.hasGeometry;
+            own.border = r.border;
+            own.rect = wxRect(r.facts.clientRect.x - r.border, r.facts.clientRect.y - r.border,
+                              r.width + 2 * r.border, r.height + 2 * r.border);
+            outsides.emplace_back(&r, own);
         } else {
-            auto geometry = Answer(connection, request.geometry, xcb_get_geometry_reply);
-            auto origin = Answer(connection, request.origin, xcb_translate_coordinates_reply);
-            if (geometry && origin && origin->same_screen) {
-                hasRect = true;
-                border = geometry->border_width;
-                r.facts.rect = wxRect(origin->dst_x - border, origin->dst_y - border,
-                                      geometry->width + 2 * border, geometry->height + 2 * border);
-            }
+            requests.emplace_back(&r, OutsideRequest(connection, root, r.outer, askShape));
         }
-        r.facts.hasRect = hasRect;
-        if (!request.askShape) continue;
-        auto extents = Answer(connection, request.extents, xcb_shape_query_extents_reply);
-        if (hasRect && extents && extents->bounding_shaped)
-            shapes.push_back(
-                {&r, border, xcb_shape_get_rectangles(connection, r.outer, XCB_SHAPE_SK_BOUNDING)});
     }
-    for (ShapeRequest& request : shapes) {
-        auto reply = Answer(connection, request.rectangles, xcb_shape_get_rectangles_reply);
-        const int count = reply ? xcb_shape_get_rectangles_rectangles_length(reply.get()) : 0;
-        if (count == 0) continue;
-        const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply.get());
-        Platform::WindowFacts& facts = request.reading->facts;
+    for (auto& [reading, request] : requests)
+        outsides.emplace_back(reading, request.Take(connection));
+    for (auto& [reading, outside] : outsides) {
+        Platform::WindowFacts& facts = reading->facts;
+        facts.hasRect = outside.hasRect;
+        if (!outside.hasRect) continue;
+        facts.rect = outside.rect;
+        if (!reading->topLevel || outside.shape.empty()) continue;
         // Shape rectangles are relative to the inside of the border; ours to its outside.
-        for (int i = 0; i < count; ++i)
-            facts.shape.Union(rectangles[i].x + request.border, rectangles[i].y + request.border,
-                              rectangles[i].width, rectangles[i].height);
-        facts.shapeKind =
-            count == 1 ? Platform::ShapeKind::SimpleShape : Platform::ShapeKind::ComplexShape;
+        for (const xcb_rectangle_t& part : outside.shape)
+            facts.shape.Union(part.x + outside.border, part.y + outside.border, part.width,
+                              part.height);
+        facts.shapeKind = outside.shape.size() == 1 ? Platform::ShapeKind::SimpleShape
+                                                    : Platform::ShapeKind::ComplexShape;
     }
 }
 
@@ -245,8 +272,8 @@ Platform::WindowFacts X11Platform::ReadWindowTree() {
     const xcb_atom_t stackingList = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", True);
     const bool shapeExtension = ServerExtensions().shape;
 
-    // First the desktop, the window manager's stacking list and the root's children (the
-    // frames), all in one trip.
+    // First trip: the desktop, the window manager's stacking list and the root's children
+    // (the frames, and the windows nobody manages).
     std::vector<Reading> level(1);
     level[0].facts.window = root;
     level[0].desktop = true;
@@ -269,18 +296,19 @@ Platform::WindowFacts X11Platform::ReadWindowTree() {
                 std::reverse_iterator(windows));
         }
     }
-    std::unordered_set<xcb_window_t> frames;
+    std::vector<xcb_window_t> rootChildren;
     if (auto rootTree = Answer(connection, rootTreeCookie, xcb_query_tree_reply)) {
         const xcb_window_t* children = xcb_query_tree_children(rootTree.get());
-        frames.insert(children, children + xcb_query_tree_children_length(rootTree.get()));
+        rootChildren.assign(children, children + xcb_query_tree_children_length(rootTree.get()));
     }
     // Without an EWMH window manager the top-level windows are found the slow way.
     if (topLevel.empty()) topLevel = TopLevelWindows();
-
-    WindowFacts desktop;
+    std::unordered_map<xcb_window_t, Outside> frames;
     FindFrames(connection, frames, level);
-    ReadFrames(connection, root, shapeExtension, level);
-    desktop = std::move(level[0].facts);
+    ReadFrames(connection, root, shapeExtension, frames, level);
+    WindowFacts desktop = std::move(level[0].facts);
+
+    // Second trip: the top-level windows together with the outside of every frame.
     level.clear();
     for (WindowHandle window : topLevel) {
         Reading r;
@@ -289,12 +317,19 @@ Platform::WindowFacts X11Platform::ReadWindowTree() {
         r.topLevel = true;
         level.push_back(std::move(r));
     }
-    // One depth of the tree at a time: the top-level windows, their children, and so on.
-    while (!level.empty()) {
-        AskOwnFacts(connection, root, wmState, level);
+    AskOwnFacts(connection, root, wmState, level);
+    std::vector<OutsideRequest> frameRequests;
+    for (xcb_window_t frame : rootChildren)
+        frameRequests.emplace_back(connection, root, frame, shapeExtension);
+    for (size_t i = 0; i < rootChildren.size(); ++i)
+        frames.emplace(rootChildren[i], frameRequests[i].Take(connection));
+    // One depth of the tree at a time: the top-level windows, their children, and so on;
+    // below the top level a trip for each depth.
+    for (bool first = true; !level.empty(); first = false) {
+        if (!first) AskOwnFacts(connection, root, wmState, level);
         TakeOwnFacts(connection, level);
         FindFrames(connection, frames, level);
-        ReadFrames(connection, root, shapeExtension, level);
+        ReadFrames(connection, root, shapeExtension, frames, level);
         std::vector<Reading> kept;
         for (Reading& r : level) {
             if (!r.visible || !r.facts.hasRect) continue;
