@@ -102,7 +102,7 @@ public:
     // What the calls above tell of one window, and of the windows inside it.
     struct WindowFacts {
         WindowHandle window = 0;
-        bool hasRect = false;  // GetWindowRect answered (always, but for the desktop)
+        bool hasRect = false;  // GetWindowRect answered; only the desktop may lack it
         wxRect rect;
         bool hasClientRect = false;  // GetClientRect answered
         wxRect clientRect;

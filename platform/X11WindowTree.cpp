@@ -66,7 +66,7 @@ struct Reading {
 
     bool visible = false;
     bool managed = false;   // has WM_STATE: its rectangle is that of its frame
-    bool treeRead = false;  // `parent`, `root` and `children` are known
+    bool treeRead = false;  // parentWindow, rootWindow and children are known
     xcb_window_t parentWindow = XCB_NONE;
     xcb_window_t rootWindow = XCB_NONE;
     std::vector<xcb_window_t> children;  // bottom of the stacking order first
