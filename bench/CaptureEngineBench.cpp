@@ -114,7 +114,9 @@ private:
     std::vector<pid_t> pids;
 };
 
-void BM_BuildWindowTree50(benchmark::State& state) {
+// Times `build` (which answers the number of top-level windows) with the fifty shown.
+template <typename Build>
+void WithFiftyWindows(benchmark::State& state, Build build) {
     platform::X11Platform* x11 = Display(state);
     if (!x11) return;
     FiftyWindows windows;
@@ -122,14 +124,30 @@ void BM_BuildWindowTree50(benchmark::State& state) {
         state.SkipWithError("the fixture windows did not show");
         return;
     }
-    CaptureController& controller = CaptureController::Get();
-    for (auto _ : state) {
+    size_t count = 0;
+    for (auto _ : state) count = build(*x11);
+    state.SetLabel(std::to_string(count) + " top-level windows");
+}
+
+void BM_BuildWindowTree50(benchmark::State& state) {
+    WithFiftyWindows(state, [](platform::X11Platform&) {
+        CaptureController& controller = CaptureController::Get();
         controller.BuildWindowTree();
         benchmark::DoNotOptimize(controller.root.children.data());
-    }
-    state.SetLabel(std::to_string(controller.root.children.size()) + " top-level windows");
+        return controller.root.children.size();
+    });
 }
 BENCHMARK(BM_BuildWindowTree50)->Unit(benchmark::kMillisecond);
+
+// For comparison: the same facts read by one call (and one wait for the server) each.
+void BM_ReadWindowTree50OneCallEach(benchmark::State& state) {
+    WithFiftyWindows(state, [](platform::X11Platform& x11) {
+        const platform::Platform::WindowFacts tree = x11.Platform::ReadWindowTree();
+        benchmark::DoNotOptimize(tree.children.data());
+        return tree.children.size();
+    });
+}
+BENCHMARK(BM_ReadWindowTree50OneCallEach)->Unit(benchmark::kMillisecond);
 
 // From a synthetic 1920 x 1080 frozen screen: a plain window and a shaped one.
 void CutWindow(benchmark::State& state, const wxRegion& region) {

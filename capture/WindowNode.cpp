@@ -5,62 +5,47 @@
 
 #include "capture/CaptureController.h"
 
-bool WindowNode::ReadFacts(platform::WindowHandle handle) {
+void WindowNode::TakeFacts(const platform::Platform::WindowFacts& facts) {
     children.clear();
-    if (!handle) return false;
-    hwnd = handle;
-    platform::Platform& system = platform::Get();
-    wxRect windowRect;
-    if (!system.GetWindowRect(handle, windowRect)) return false;
-
-    className = system.WindowClassName(handle).Left(99);
+    hwnd = facts.window;
+    if (!facts.hasRect) return;
+    className = facts.className.Left(99);
     scrollBarAllowance = 0;
     deferred = false;
     if (className == "Internet Explorer_Server")
-        scrollBarAllowance = system.VerticalScrollBarWidth() + 2;
-    else if (className == "Button" && (system.WindowStyle(handle) & 7) != 0)
+        scrollBarAllowance = platform::Get().VerticalScrollBarWidth() + 2;
+    else if (className == "Button" && (facts.style & 7) != 0)
         deferred = true;
 
     vScroll = ScrollFacts();
-    if (!system.GetVerticalScroll(handle, vScroll.min, vScroll.max, vScroll.page, vScroll.pos))
-        vScroll = ScrollFacts();
+    if (facts.hasScroll)
+        vScroll = ScrollFacts{facts.scrollMin, facts.scrollMax, facts.scrollPage, facts.scrollPos};
 
-    rect = windowRect;
-    windowOrigin = windowRect.GetPosition();
-    ReadClientRect();
-    return true;
+    rect = facts.rect;
+    windowOrigin = facts.rect.GetPosition();
+    clientRect = facts.hasClientRect
+                     ? wxRect(facts.clientRect.x - rect.x, facts.clientRect.y - rect.y,
+                              facts.clientRect.width, facts.clientRect.height)
+                     : wxRect();
 }
 
-void WindowNode::ReadRegion() {
-    if (!hwnd) return;
-    wxRegion shape;
-    if (platform::Get().GetWindowShape(hwnd, shape) !=
-            platform::Platform::ShapeKind::ComplexShape ||
-        shape.IsEmpty())
+void WindowNode::TakeRegion(const platform::Platform::WindowFacts& facts) {
+    if (!hwnd || facts.shapeKind != platform::Platform::ShapeKind::ComplexShape ||
+        facts.shape.IsEmpty())
         return;
+    wxRegion shape = facts.shape;
     shape.Offset(windowOrigin.x, windowOrigin.y);
     region = shape;
     hasRegion = true;
     rect = shape.GetBox();
 }
 
-void WindowNode::ReadClientRect() {
-    wxRect client;
-    if (!platform::Get().GetClientRect(hwnd, client)) {
-        clientRect = wxRect();
-        return;
-    }
-    clientRect = wxRect(client.x - rect.x, client.y - rect.y, client.width, client.height);
-}
-
-void WindowNode::CollectChildren() {
-    platform::Platform& system = platform::Get();
-    for (platform::WindowHandle child : system.ChildWindows(hwnd)) {
-        if (!system.IsWindowVisible(child)) continue;
-        // A child met twice means the platform is listing the same windows again.
-        if (HasChild(child)) break;
+void WindowNode::CollectChildren(const platform::Platform::WindowFacts& facts) {
+    // Each node with the facts of its own children.
+    std::vector<std::pair<WindowNode, const platform::Platform::WindowFacts*>> found;
+    for (const platform::Platform::WindowFacts& child : facts.children) {
         WindowNode node;
-        if (!node.ReadFacts(child)) continue;
+        node.TakeFacts(child);
         if (node.rect.width > rect.width || node.rect.height > rect.height)
             node.rect.Intersect(rect);
         // X clips a child to its parent's shape: the face of a shaped program (oclock,
@@ -74,19 +59,18 @@ void WindowNode::CollectChildren() {
                 node.hasRegion = true;
             }
         }
-        children.push_back(node);
+        found.emplace_back(node, &child);
     }
     // Check boxes, radio buttons and group boxes go behind their siblings, so that a group
     // box never hides the controls it surrounds from the hit test.
-    std::stable_partition(children.begin(), children.end(),
-                          [](const WindowNode& node) { return !node.deferred; });
-    for (WindowNode& node : children) node.deferred = false;
-    for (WindowNode& node : children) node.CollectChildren();
-}
-
-bool WindowNode::HasChild(platform::WindowHandle handle) const {
-    return std::any_of(children.begin(), children.end(),
-                       [handle](const WindowNode& node) { return node.hwnd == handle; });
+    std::stable_partition(found.begin(), found.end(),
+                          [](const auto& entry) { return !entry.first.deferred; });
+    children.clear();
+    for (auto& entry : found) {
+        entry.first.deferred = false;
+        children.push_back(std::move(entry.first));
+    }
+    for (size_t i = 0; i < children.size(); ++i) children[i].CollectChildren(*found[i].second);
 }
 
 bool WindowNode::Contains(const wxPoint& point) {
@@ -113,14 +97,14 @@ wxRect WindowNode::GetCaptureRect(bool clientArea) const {
 }
 
 void CaptureController::BuildWindowTree() {
-    platform::Platform& system = platform::Get();
-    root.ReadFacts(system.DesktopWindow());
-    for (platform::WindowHandle window : system.TopLevelWindows()) {
-        if (!system.IsWindowVisible(window)) continue;
+    const platform::Platform::WindowFacts desktop = platform::Get().ReadWindowTree();
+    root.TakeFacts(desktop);
+    for (const platform::Platform::WindowFacts& window : desktop.children) {
         WindowNode node;
-        if (!node.ReadFacts(window)) continue;
-        node.ReadRegion();
+        node.TakeFacts(window);
+        node.TakeRegion(window);
         root.children.push_back(node);
     }
-    for (WindowNode& node : root.children) node.CollectChildren();
+    for (size_t i = 0; i < root.children.size(); ++i)
+        root.children[i].CollectChildren(desktop.children[i]);
 }

@@ -39,11 +39,12 @@ public:
     bool inClient = false;
     bool deferred = false;
 
-    bool ReadFacts(platform::WindowHandle handle);
-    void ReadRegion();
-    void ReadClientRect();
-    void CollectChildren();
-    bool HasChild(platform::WindowHandle handle) const;
+    // Takes the window's own facts (its children are left to CollectChildren).
+    void TakeFacts(const platform::Platform::WindowFacts& facts);
+    // A top-level window's complex shape becomes its region.
+    void TakeRegion(const platform::Platform::WindowFacts& facts);
+    // The children of `facts`, at every depth, clipped to this window.
+    void CollectChildren(const platform::Platform::WindowFacts& facts);
     bool Contains(const wxPoint& point);
     WindowHit HitTest(const wxPoint& point);
     wxRect GetCaptureRect(bool clientArea) const;

@@ -1,6 +1,8 @@
 // Holder of the current platform implementation.
 #include "platform/Platform.h"
 
+#include <algorithm>
+
 #include "platform/X11Platform.h"
 
 namespace platform {
@@ -9,7 +11,49 @@ std::unique_ptr<Platform>& Current() {
     static std::unique_ptr<Platform> current;
     return current;
 }
+
+// The facts of `window` by the single calls; false when it has no rectangle.
+bool ReadFacts(Platform& system, WindowHandle window, Platform::WindowFacts& facts) {
+    facts.window = window;
+    facts.hasRect = system.GetWindowRect(window, facts.rect);
+    if (!facts.hasRect) return false;
+    facts.hasClientRect = system.GetClientRect(window, facts.clientRect);
+    facts.className = system.WindowClassName(window);
+    facts.style = system.WindowStyle(window);
+    facts.hasScroll = system.GetVerticalScroll(window, facts.scrollMin, facts.scrollMax,
+                                               facts.scrollPage, facts.scrollPos);
+    return true;
+}
+
+void ReadChildren(Platform& system, Platform::WindowFacts& parent) {
+    for (WindowHandle child : system.ChildWindows(parent.window)) {
+        if (!system.IsWindowVisible(child)) continue;
+        // A child met twice means the platform is listing the same windows again.
+        if (std::any_of(
+                parent.children.begin(), parent.children.end(),
+                [child](const Platform::WindowFacts& facts) { return facts.window == child; }))
+            break;
+        Platform::WindowFacts facts;
+        if (ReadFacts(system, child, facts)) parent.children.push_back(std::move(facts));
+    }
+    for (Platform::WindowFacts& child : parent.children) ReadChildren(system, child);
+}
+
 }  // namespace
+
+Platform::WindowFacts Platform::ReadWindowTree() {
+    WindowFacts desktop;
+    ReadFacts(*this, DesktopWindow(), desktop);
+    for (WindowHandle window : TopLevelWindows()) {
+        if (!IsWindowVisible(window)) continue;
+        WindowFacts facts;
+        if (!ReadFacts(*this, window, facts)) continue;
+        facts.shapeKind = GetWindowShape(window, facts.shape);
+        desktop.children.push_back(std::move(facts));
+    }
+    for (WindowFacts& window : desktop.children) ReadChildren(*this, window);
+    return desktop;
+}
 
 Platform& Get() {
     auto& current = Current();

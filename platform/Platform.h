@@ -98,6 +98,29 @@ public:
     virtual int VerticalScrollBarWidth() = 0;
     // The window's shape, relative to the corner of its GetWindowRect rectangle.
     virtual ShapeKind GetWindowShape(WindowHandle window, wxRegion& shape) = 0;
+
+    // What the calls above tell of one window, and of the windows inside it.
+    struct WindowFacts {
+        WindowHandle window = 0;
+        bool hasRect = false;  // GetWindowRect answered; only the desktop may lack it
+        wxRect rect;
+        bool hasClientRect = false;  // GetClientRect answered
+        wxRect clientRect;
+        wxString className;
+        long style = 0;
+        bool hasScroll = false;  // GetVerticalScroll answered
+        int scrollMin = 0, scrollMax = 0;
+        unsigned scrollPage = 0;
+        int scrollPos = 0;
+        ShapeKind shapeKind = ShapeKind::NoShape;  // GetWindowShape: top-level windows only
+        wxRegion shape;
+        // Visible windows with a rectangle, top first; for the desktop the top-level
+        // windows, else the child windows, up to the first one listed twice.
+        std::vector<WindowFacts> children;
+    };
+    // The desktop and every visible window at once. Made of the calls above; a platform
+    // overrides it where it can gather the same answers in fewer trips to the server.
+    virtual WindowFacts ReadWindowTree();
     // --- end window tree ----------------------------------------------------------------
 
     // --- scrolling and the scroll hook --------------------------------------------------

@@ -11,66 +11,19 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include <map>
-
 #include "platform/HotKeySymbols.h"
+#include "platform/X11ErrorTrap.h"
 #include "platform/X11Platform.h"
+#include "platform/X11Support.h"
 
 namespace platform {
 namespace {
-
-// One registered hot key: the grabbed key code with its modifier mask.
-struct HotKeyGrab {
-    KeyCode keycode = 0;
-    unsigned int modifiers = 0;
-    std::function<void()> onPress;
-};
-
-struct HotKeyState {
-    Display* display = nullptr;
-    std::map<int, HotKeyGrab> grabs;
-    bool filterInstalled = false;
-};
-
-HotKeyState& HotKeys() {
-    static HotKeyState state;
-    return state;
-}
-
-// Collects the errors of the requests made while it lives; the server reports them
-// only after the XSync in Failed().
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* display) : display(display) {
-        XSync(display, False);  // earlier errors belong to their own handlers
-        errorCode = 0;
-        previous = XSetErrorHandler(&ErrorTrap::Handle);
-    }
-    ~ErrorTrap() {
-        XSync(display, False);
-        XSetErrorHandler(previous);
-    }
-    int Failed() {
-        XSync(display, False);
-        return errorCode;
-    }
-
-private:
-    static int Handle(Display*, XErrorEvent* error) {
-        if (!errorCode) errorCode = error->error_code;
-        return 0;
-    }
-    static int errorCode;
-    Display* display;
-    XErrorHandler previous;
-};
-int ErrorTrap::errorCode = 0;
 
 // The modifier bit that the Num Lock key sets on this server (0 when none).
 unsigned int NumLockMask(Display* display) {
     unsigned int mask = 0;
     KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
-    XModifierKeymap* map = XGetModifierMapping(display);
+    ModifierKeymapHolder map(XGetModifierMapping(display));
     if (!map) return 0;
     for (int modifier = 0; modifier < 8 && numLock; ++modifier) {
         for (int i = 0; i < map->max_keypermod; ++i) {
@@ -78,7 +31,6 @@ unsigned int NumLockMask(Display* display) {
                 mask = 1u << modifier;
         }
     }
-    XFreeModifiermap(map);
     return mask;
 }
 
@@ -94,34 +46,6 @@ std::vector<unsigned int> LockVariants(Display* display, unsigned int modifiers)
     return variants;
 }
 
-void Ungrab(Display* display, const HotKeyGrab& grab) {
-    Window root = DefaultRootWindow(display);
-    for (unsigned int variant : LockVariants(display, grab.modifiers))
-        XUngrabKey(display, grab.keycode, variant, root);
-    XFlush(display);
-}
-
-GdkFilterReturn FilterHotKey(GdkXEvent* native, GdkEvent*, gpointer) {
-    auto* event = static_cast<XEvent*>(native);
-    if (event->type != KeyPress && event->type != KeyRelease) return GDK_FILTER_CONTINUE;
-    HotKeyState& state = HotKeys();
-    if (!state.display || event->xkey.window != DefaultRootWindow(state.display))
-        return GDK_FILTER_CONTINUE;
-    unsigned int relevant = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
-    for (auto& entry : state.grabs) {
-        HotKeyGrab& grab = entry.second;
-        if (event->xkey.keycode != grab.keycode || (event->xkey.state & relevant) != grab.modifiers)
-            continue;
-        if (event->type == KeyPress) {
-            // Copied: the handler may unregister (and so destroy) this grab.
-            auto onPress = grab.onPress;
-            if (onPress) onPress();
-        }
-        return GDK_FILTER_REMOVE;
-    }
-    return GDK_FILTER_CONTINUE;
-}
-
 Window TopLevelXWindow(wxWindow* window) {
     GtkWidget* widget = window ? static_cast<GtkWidget*>(window->GetHandle()) : nullptr;
     GdkWindow* gdkWindow = widget ? gtk_widget_get_window(widget) : nullptr;
@@ -129,21 +53,43 @@ Window TopLevelXWindow(wxWindow* window) {
     return GDK_WINDOW_XID(gdkWindow);
 }
 
-// The window's ancestor just below the root: the frame the window manager made, or
-// the window itself while it is not managed. 0 when the window is gone.
-Window FrameOf(Display* display, Window window) {
-    Window current = window;
-    for (;;) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, current, &root, &parent, &children, &count)) return 0;
-        if (children) XFree(children);
-        if (parent == root || parent == 0) return current;
-        current = parent;
+}  // namespace
+
+struct HotKeyFilter {
+    static GdkFilterReturn Filter(GdkXEvent* native, GdkEvent*, gpointer data) {
+        auto* event = static_cast<XEvent*>(native);
+        auto& owner = *static_cast<X11Platform*>(data);
+        if (event->type != KeyPress && event->type != KeyRelease) return GDK_FILTER_CONTINUE;
+        if (!owner.hotKeyDisplay || event->xkey.window != DefaultRootWindow(owner.hotKeyDisplay))
+            return GDK_FILTER_CONTINUE;
+        unsigned int relevant = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
+        for (auto& entry : owner.hotKeys) {
+            X11Platform::HotKeyGrab& grab = entry.second;
+            if (event->xkey.keycode != grab.keycode ||
+                (event->xkey.state & relevant) != grab.modifiers)
+                continue;
+            if (event->type == KeyPress) {
+                // Copied: the handler may unregister (and so destroy) this grab.
+                auto onPress = grab.onPress;
+                if (onPress) onPress();
+            }
+            return GDK_FILTER_REMOVE;
+        }
+        return GDK_FILTER_CONTINUE;
     }
+};
+
+void X11Platform::Ungrab(const HotKeyGrab& grab) {
+    Window root = DefaultRootWindow(hotKeyDisplay);
+    for (unsigned int variant : LockVariants(hotKeyDisplay, grab.modifiers))
+        XUngrabKey(hotKeyDisplay, grab.keycode, variant, root);
+    XFlush(hotKeyDisplay);
 }
 
-}  // namespace
+void X11Platform::RemoveHotKeyFilter() {
+    gdk_window_remove_filter(nullptr, &HotKeyFilter::Filter, this);
+    hotKeyFilterInstalled = false;
+}
 
 bool X11Platform::RegisterHotKey(int id, int modifiers, int code, std::function<void()> onPress) {
     Display* display = XDisplay();
@@ -155,35 +101,33 @@ bool X11Platform::RegisterHotKey(int id, int modifiers, int code, std::function<
 
     HotKeyGrab grab{keycode, HotKeyModifierMask(modifiers), std::move(onPress)};
     Window root = DefaultRootWindow(display);
+    hotKeyDisplay = display;
     {
-        ErrorTrap trap(display);
+        X11ErrorTrap trap(display);
         for (unsigned int variant : LockVariants(display, grab.modifiers))
             XGrabKey(display, keycode, variant, root, False, GrabModeAsync, GrabModeAsync);
         if (trap.Failed()) {
             // Another client holds the combination; release the variants we got.
-            Ungrab(display, grab);
+            Ungrab(grab);
             return false;
         }
     }
-    HotKeyState& state = HotKeys();
-    state.display = display;
-    state.grabs[id] = std::move(grab);
-    if (!state.filterInstalled) {
-        gdk_window_add_filter(nullptr, &FilterHotKey, nullptr);
-        state.filterInstalled = true;
+    hotKeys[id] = std::move(grab);
+    if (!hotKeyFilterInstalled) {
+        gdk_window_add_filter(nullptr, &HotKeyFilter::Filter, this);
+        hotKeyFilterInstalled = true;
     }
     return true;
 }
 
 bool X11Platform::UnregisterHotKey(int id) {
-    HotKeyState& state = HotKeys();
-    auto found = state.grabs.find(id);
-    if (found == state.grabs.end()) return false;
+    auto found = hotKeys.find(id);
+    if (found == hotKeys.end()) return false;
     {
-        ErrorTrap trap(state.display);
-        Ungrab(state.display, found->second);
+        X11ErrorTrap trap(hotKeyDisplay);
+        Ungrab(found->second);
     }
-    state.grabs.erase(found);
+    hotKeys.erase(found);
     return true;
 }
 
@@ -195,8 +139,8 @@ bool X11Platform::WaitWindowOffScreen(wxWindow* topLevel, int timeoutMs) {
     for (;;) {
         bool gone = true;
         {
-            ErrorTrap trap(display);
-            Window frame = FrameOf(display, window);
+            X11ErrorTrap trap(display);
+            Window frame = TopLevelOf(display, window);
             XWindowAttributes attributes;
             if (frame && XGetWindowAttributes(display, frame, &attributes) && !trap.Failed())
                 gone = attributes.map_state != IsViewable;

@@ -15,7 +15,9 @@
 #include <cstdlib>
 
 #include "platform/WebAddress.h"
+#include "platform/X11ErrorTrap.h"
 #include "platform/X11Platform.h"
+#include "platform/X11Support.h"
 
 namespace platform {
 namespace {
@@ -28,71 +30,24 @@ bool IsPrivateFolder(const wxString& path) {
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
 }
 
-// Turns X errors of the requests made while it lives into a result instead of the
-// toolkit's fatal error (a window can vanish between lookup and request).
-class ErrorTrap {
-public:
-    explicit ErrorTrap(Display* display) : display(display) {
-        GdkDisplay* gdk = gdk_display_get_default();
-        if (gdk && GDK_IS_X11_DISPLAY(gdk) && GDK_DISPLAY_XDISPLAY(gdk) == display) {
-            this->gdk = gdk;
-            gdk_x11_display_error_trap_push(gdk);
-        } else {
-            previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        }
-    }
-    ~ErrorTrap() {
-        if (gdk) {
-            gdk_x11_display_error_trap_pop_ignored(gdk);
-        } else {
-            XSync(display, False);
-            XSetErrorHandler(previous);
-        }
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-
-private:
-    Display* display;
-    GdkDisplay* gdk = nullptr;
-    XErrorHandler previous = nullptr;
-};
-
 // Whether the running window manager announces the EWMH activation request.
 bool SupportsActiveWindow(Display* display, Atom activeWindow) {
-    Atom type;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char* data = nullptr;
-    Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-    bool found = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), supported, 0, 4096, False, XA_ATOM,
-                           &type, &format, &count, &after, &data) == Success &&
-        data && format == 32) {
-        auto* atoms = reinterpret_cast<Atom*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == activeWindow;
-    }
-    if (data) XFree(data);
-    return found;
+    WindowProperty supported;
+    if (!ReadProperty(display, DefaultRootWindow(display),
+                      XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 4096, supported) ||
+        !supported.data || supported.format != 32)
+        return false;
+    const auto* atoms = reinterpret_cast<const Atom*>(supported.data.get());
+    for (unsigned long i = 0; i < supported.count; ++i)
+        if (atoms[i] == activeWindow) return true;
+    return false;
 }
 
 // Whether the window manager has taken the window (it then sets WM_STATE to normal
 // or iconic); a window shown a moment ago may not be managed yet.
 bool IsManaged(Display* display, Window window) {
-    Atom wmState = XInternAtom(display, "WM_STATE", False);
-    Atom type;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char* data = nullptr;
-    bool managed = false;
-    if (XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count,
-                           &after, &data) == Success &&
-        data && format == 32 && count >= 1) {
-        long state = reinterpret_cast<long*>(data)[0];
-        managed = state == NormalState || state == IconicState;
-    }
-    if (data) XFree(data);
-    return managed;
+    long state = WithdrawnState;
+    return ReadWmState(display, window, &state) && (state == NormalState || state == IconicState);
 }
 
 // Starts the desktop's opener with the argument as one word: no shell sees it.
@@ -133,7 +88,7 @@ WindowHandle X11Platform::NativeWindow(wxWindow* window) {
 bool X11Platform::ActivateWindow(WindowHandle window) {
     Display* display = XDisplay();
     if (!display || !window) return false;
-    ErrorTrap trap(display);
+    X11ErrorTrap trap(display);
     Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
     if (SupportsActiveWindow(display, activeWindow)) {
         // A request for a window the manager has not taken yet is dropped: give a
@@ -142,18 +97,8 @@ bool X11Platform::ActivateWindow(WindowHandle window) {
             XSync(display, False);
             ::usleep(20000);
         }
-        // Source 2 ("pager") marks a request on the user's behalf, which window
-        // managers grant even to a window that does not hold the focus now.
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = activeWindow;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = 2;
-        event.xclient.data.l[1] = CurrentTime;
-        event.xclient.data.l[2] = 0;
-        XSendEvent(display, DefaultRootWindow(display), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        // Granted even to a window that does not hold the focus now.
+        RequestActivation(display, DefaultRootWindow(display), window);
     } else {
         XMapRaised(display, window);
         XSetInputFocus(display, window, RevertToParent, CurrentTime);

@@ -1,6 +1,8 @@
 // The platform on a real X display (Xlib with XShm, XShape, XFixes, XTest, XDamage, EWMH).
 #pragma once
 
+#include <map>
+
 #include "platform/Platform.h"
 
 typedef struct _XDisplay Display;
@@ -15,6 +17,18 @@ public:
     // The toolkit's own display connection when the GUI is up, else one of our own
     // (opened on first use, closed with the platform). Null without an X display.
     Display* XDisplay();
+
+    // The server's extensions we use, asked once for each display connection.
+    struct Extensions {
+        bool sharedMemory = false;  // MIT-SHM
+        bool shape = false;
+        bool fixes = false;
+        bool test = false;  // XTest
+        bool damage = false;
+        int damageEventBase = 0;  // the same on every connection to the server
+    };
+    // Those of XDisplay()'s server; all false without a display.
+    const Extensions& ServerExtensions();
 
     // --- paths and log-on start ---------------------------------------------------
     wxString ExecutablePath() override;
@@ -45,7 +59,6 @@ private:
     class SharedMemoryGrabber;
     std::unique_ptr<SharedMemoryGrabber, void (*)(SharedMemoryGrabber*)> sharedMemory{nullptr,
                                                                                       nullptr};
-    bool sharedMemoryChecked = false;
 
 public:
     // --- end screen grabbing ----------------------------------------------------------
@@ -63,6 +76,8 @@ public:
                            int& pos) override;
     int VerticalScrollBarWidth() override;
     ShapeKind GetWindowShape(WindowHandle window, wxRegion& shape) override;
+    // The same answers as the single calls, asked for a whole depth of the tree at once.
+    WindowFacts ReadWindowTree() override;
 
 private:
     // The window manager's frame around a client window, or the window itself.
@@ -99,6 +114,22 @@ public:
     bool WaitWindowOffScreen(wxWindow* topLevel, int timeoutMs) override;
     bool TakeOverPainting(wxWindow* control,
                           std::function<bool(wxDC& dc, int state)> paint) override;
+
+private:
+    // One registered hot key: the grabbed key code with its modifier mask.
+    struct HotKeyGrab {
+        unsigned char keycode = 0;
+        unsigned int modifiers = 0;
+        std::function<void()> onPress;
+    };
+    std::map<int, HotKeyGrab> hotKeys;
+    Display* hotKeyDisplay = nullptr;
+    bool hotKeyFilterInstalled = false;
+    void Ungrab(const HotKeyGrab& grab);
+    void RemoveHotKeyFilter();
+    friend struct HotKeyFilter;  // the toolkit's event filter that sees the key presses
+
+public:
     // --- end hot key --------------------------------------------------------------------
 
     // --- single instance, tray, opening files and addresses -----------------------------
@@ -112,6 +143,8 @@ public:
 private:
     Display* ownDisplay = nullptr;
     bool triedOwnDisplay = false;
+    Display* extensionsOf = nullptr;  // the display `extensions` describe
+    Extensions extensions;
 };
 
 }  // namespace platform

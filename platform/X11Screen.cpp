@@ -10,6 +10,7 @@
 
 #include "platform/X11ErrorTrap.h"
 #include "platform/X11Platform.h"
+#include "platform/X11Support.h"
 
 namespace platform {
 
@@ -66,23 +67,6 @@ public:
 };
 
 namespace {
-
-// Owns an XImage; for a shared-memory image the data is the segment's and not freed here.
-class ImageHolder {
-public:
-    ImageHolder(XImage* image, bool ownsData) : image(image), ownsData(ownsData) {}
-    ~ImageHolder() {
-        if (!image) return;
-        if (!ownsData) image->data = nullptr;
-        XDestroyImage(image);
-    }
-    ImageHolder(const ImageHolder&) = delete;
-    ImageHolder& operator=(const ImageHolder&) = delete;
-    XImage* image;
-
-private:
-    bool ownsData;
-};
 
 int Shift(unsigned long mask) {
     int shift = 0;
@@ -178,14 +162,12 @@ bool X11Platform::GrabScreenArea(const wxRect& area, wxImage& out) {
     Visual* visual = DefaultVisual(display, screen);
     const int depth = DefaultDepth(display, screen);
 
-    if (!sharedMemoryChecked) {
-        sharedMemoryChecked = true;
-        if (!XShmQueryExtension(display)) grabMethod = GrabMethod::GetImage;
-    }
+    if (grabMethod == GrabMethod::Auto && !ServerExtensions().sharedMemory)
+        grabMethod = GrabMethod::GetImage;
     if (grabMethod != GrabMethod::GetImage) {
-        ImageHolder image(XShmCreateImage(display, visual, depth, ZPixmap, nullptr, nullptr,
-                                          area.width, area.height),
-                          false);
+        XImageHolder image(XShmCreateImage(display, visual, depth, ZPixmap, nullptr, nullptr,
+                                           area.width, area.height),
+                           true);
         if (image.image) {
             const size_t bytes = static_cast<size_t>(image.image->bytes_per_line) * area.height;
             if (!sharedMemory || sharedMemory->size < bytes) {
@@ -210,19 +192,18 @@ bool X11Platform::GrabScreenArea(const wxRect& area, wxImage& out) {
     }
 
     X11ErrorTrap trap(display);
-    ImageHolder image(
+    XImageHolder image(
         XGetImage(display, root, area.x, area.y, area.width, area.height, AllPlanes, ZPixmap),
-        true);
+        false);
     if (!image.image || trap.Failed()) return false;
     return ToRgb(*image.image, visual, out);
 }
 
 bool X11Platform::ReadCursor(CursorImage& cursor) {
     Display* display = XDisplay();
-    int eventBase, errorBase;
-    if (!display || !XFixesQueryExtension(display, &eventBase, &errorBase)) return false;
+    if (!display || !ServerExtensions().fixes) return false;
     X11ErrorTrap trap(display);
-    XFixesCursorImage* image = XFixesGetCursorImage(display);
+    XFreed<XFixesCursorImage> image(XFixesGetCursorImage(display));
     if (!image) return false;
     const bool usable = image->width > 0 && image->height > 0 && !trap.Failed();
     if (usable) {
@@ -233,7 +214,6 @@ bool X11Platform::ReadCursor(CursorImage& cursor) {
         // Xlib hands the 32-bit pixels over in longs.
         cursor.pixels.assign(image->pixels, image->pixels + cursor.width * cursor.height);
     }
-    XFree(image);
     return usable;
 }
 

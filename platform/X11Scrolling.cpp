@@ -9,11 +9,11 @@
 #include <poll.h>
 
 #include <chrono>
-#include <deque>
 #include <thread>
 
 #include "platform/X11ErrorTrap.h"
 #include "platform/X11Platform.h"
+#include "platform/X11Support.h"
 #include "platform/hook/CapMSG.h"
 
 namespace platform {
@@ -21,76 +21,36 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool HasWmState(Display* display, Window window) {
-    Atom wmState = XInternAtom(display, "WM_STATE", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, wmState, 0, 0, False, AnyPropertyType, &type, &format,
-                           &count, &after, &data) != Success)
-        return false;
-    if (data) XFree(data);
-    return type != None;
-}
-
 // The application's own top-level window for `window`, which may be the window
 // manager's frame around it, the window itself or one of its children.
 Window ClientWindow(Display* display, Window window) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
     // Up to the window just below the root (the frame, or an unmanaged window) ...
-    for (Window at = window;;) {
-        if (HasWmState(display, at)) return at;
-        if (!XQueryTree(display, at, &root, &parent, &children, &count)) return window;
-        if (children) XFree(children);
-        if (parent == root || parent == 0) {
-            window = at;
-            break;
-        }
-        at = parent;
-    }
-    // ... then down, breadth first, to the first one the window manager manages.
-    std::deque<Window> queue{window};
-    for (int visited = 0; !queue.empty() && visited < 256; ++visited) {
-        Window at = queue.front();
-        queue.pop_front();
-        if (HasWmState(display, at)) return at;
-        if (!XQueryTree(display, at, &root, &parent, &children, &count)) continue;
-        for (unsigned i = 0; i < count; ++i) queue.push_back(children[i]);
-        if (children) XFree(children);
-    }
-    return window;
+    bool reachedRoot = false;
+    std::vector<Window> chain = Ancestry(display, window, &reachedRoot);
+    if (reachedRoot && chain.size() > 1) chain.pop_back();  // the root itself is no client
+    for (Window at : chain)
+        if (ReadWmState(display, at)) return at;
+    if (!reachedRoot) return window;
+    const Window top = chain.back();
+    // ... then down to the first one the window manager manages.
+    const Window client = ManagedWindowBelow(display, top);
+    return client ? client : top;
 }
 
 bool FocusIsWithin(Display* display, Window client) {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    for (Window at = focus; at && at != PointerRoot;) {
+    if (focus == None || focus == PointerRoot) return false;
+    for (Window at : Ancestry(display, focus))
         if (at == client) return true;
-        if (!XQueryTree(display, at, &root, &parent, &children, &count)) return false;
-        if (children) XFree(children);
-        if (at == root) return false;
-        at = parent;
-    }
     return false;
 }
 
 void Activate(Display* display, Window window) {
     X11ErrorTrap trap(display);
     Window client = ClientWindow(display, window);
-    Window root = DefaultRootWindow(display);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = client;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // asked for by a tool on the user's behalf
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    RequestActivation(display, DefaultRootWindow(display), client);
     XRaiseWindow(display, window);
     XSetInputFocus(display, client, RevertToParent, CurrentTime);
     XSync(display, False);
@@ -103,9 +63,9 @@ void Activate(Display* display, Window window) {
     }
 }
 
-bool PressKeys(Display* display, Window window, std::initializer_list<KeySym> keys) {
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!display || !XTestQueryExtension(display, &event, &error, &major, &minor)) return false;
+bool PressKeys(Display* display, bool haveXTest, Window window,
+               std::initializer_list<KeySym> keys) {
+    if (!display || !haveXTest) return false;
     // Keys go to the focused window: take the focus back if the user moved it.
     if (!FocusIsWithin(display, ClientWindow(display, window))) Activate(display, window);
     std::vector<KeyCode> codes;
@@ -144,9 +104,9 @@ public:
           clientOrigin(clientOrigin),
           clientSize(clientSize),
           procedure(procedure) {
+        if (!owner.ServerExtensions().damage) return;
+        damageEvent = owner.ServerExtensions().damageEventBase;
         X11ErrorTrap trap(display);
-        int error = 0;
-        if (!XDamageQueryExtension(display, &damageEvent, &error)) return;
         Window child = 0;
         int x = 0, y = 0;
         if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y,
@@ -235,11 +195,13 @@ bool X11Platform::GrabLiveArea(const wxRect& area, wxImage& out) {
 }
 
 bool X11Platform::SendCtrlHome(WindowHandle window) {
-    return PressKeys(XDisplay(), window, {XK_Control_L, XK_Home});
+    Display* display = XDisplay();
+    return PressKeys(display, ServerExtensions().test, window, {XK_Control_L, XK_Home});
 }
 
 bool X11Platform::SendPageDown(WindowHandle window) {
-    return PressKeys(XDisplay(), window, {XK_Next});
+    Display* display = XDisplay();
+    return PressKeys(display, ServerExtensions().test, window, {XK_Next});
 }
 
 void X11Platform::Wait(int milliseconds) {

@@ -301,6 +301,60 @@ TEST_F(CaptureEngineTest, ShapedWindowsKeepTheirShapeAndBackgroundOutsideIt) {
     EXPECT_EQ(At(out, 100, 0), PatternAt(100, 0));
 }
 
+// The tree read in a few batched trips must say exactly what the single calls say.
+void ExpectSameFacts(const platform::Platform::WindowFacts& batched,
+                     const platform::Platform::WindowFacts& single) {
+    SCOPED_TRACE(wxString::Format("window 0x%lx", single.window).ToStdString());
+    EXPECT_EQ(batched.window, single.window);
+    EXPECT_EQ(batched.hasRect, single.hasRect);
+    EXPECT_EQ(batched.rect, single.rect);
+    EXPECT_EQ(batched.hasClientRect, single.hasClientRect);
+    EXPECT_EQ(batched.clientRect, single.clientRect);
+    EXPECT_EQ(batched.className, single.className);
+    EXPECT_EQ(batched.shapeKind, single.shapeKind);
+    EXPECT_TRUE(batched.shape.IsEqual(single.shape));
+    ASSERT_EQ(batched.children.size(), single.children.size());
+    for (size_t i = 0; i < single.children.size(); ++i)
+        ExpectSameFacts(batched.children[i], single.children[i]);
+}
+
+TEST_F(CaptureEngineTest, BatchedTreeEqualsTheSingleCalls) {
+    Program plain(Fixture("KestrunPlain 100 120 240 160"));
+    const platform::WindowHandle plainWindow = Open("KestrunPlain", wxDefaultPosition);
+    Program shaped(Fixture("KestrunShaped 300 300 200 120 shaped"));
+    const platform::WindowHandle shapedWindow = Open("KestrunShaped", wxDefaultPosition);
+    Program terminal("xterm -class KestrunTerm -geometry 40x8+700+100");
+    const platform::WindowHandle term = Open("KestrunTerm", wxDefaultPosition);
+    Program clock("oclock -geometry 140x140+700+400");
+    const platform::WindowHandle clockWindow = Open("Clock", wxDefaultPosition);
+    Program hidden(Fixture("KestrunHidden 500 100 100 80"));
+    const platform::WindowHandle hiddenWindow = Open("KestrunHidden", wxDefaultPosition);
+    ASSERT_TRUE(plainWindow && shapedWindow && term && clockWindow && hiddenWindow);
+    ASSERT_EQ(system(("xdotool windowminimize " + std::to_string(hiddenWindow)).c_str()), 0);
+    ASSERT_TRUE(WaitFor([&] { return !X11().IsWindowVisible(hiddenWindow); }));
+
+    const platform::Platform::WindowFacts batched = X11().ReadWindowTree();
+    const platform::Platform::WindowFacts single = X11().Platform::ReadWindowTree();
+    ExpectSameFacts(batched, single);
+
+    // What was compared holds frames, shapes, children and a window left out.
+    auto find = [&](platform::WindowHandle window) -> const platform::Platform::WindowFacts* {
+        for (const auto& facts : batched.children)
+            if (facts.window == window) return &facts;
+        return nullptr;
+    };
+    EXPECT_EQ(batched.rect, wxRect(X11().ScreenSize()));
+    const auto* plainFacts = find(plainWindow);
+    ASSERT_TRUE(plainFacts);
+    EXPECT_TRUE(plainFacts->rect.Contains(plainFacts->clientRect));
+    EXPECT_NE(plainFacts->rect, plainFacts->clientRect);  // the frame is around it
+    ASSERT_TRUE(find(shapedWindow) && find(clockWindow) && find(term));
+    EXPECT_EQ(find(shapedWindow)->shapeKind, platform::Platform::ShapeKind::ComplexShape);
+    EXPECT_EQ(find(clockWindow)->shapeKind, platform::Platform::ShapeKind::ComplexShape);
+    EXPECT_FALSE(find(term)->children.empty());
+    EXPECT_FALSE(find(hiddenWindow));
+}
+
 TEST_F(CaptureEngineTest, FullScreenGrabEqualsTheServersPixels) {
     Program fixture(Fixture("KestrunPixels 200 150 256 200"));
     const platform::WindowHandle window = Open("KestrunPixels", wxDefaultPosition);
