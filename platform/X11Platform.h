@@ -108,6 +108,21 @@ public:
     bool PaintFrom(wxDC& dc, const PaintSource& source, const wxRect& area) override;
     // --- end overlay support ------------------------------------------------------------
 
+    // --- repaints ----------------------------------------------------------------------
+    void WatchRepaints() override;
+    void WaitRepainted(const wxRegion& uncovered, int quietMs, int timeoutMs) override;
+    wxRect TrayArea() override;
+
+private:
+    // A connection of our own that stays open between captures, and the damage of the
+    // whole screen on it while a watch runs. The deleter closes only that connection.
+    class RepaintWatch;
+    static void Free(RepaintWatch* watch);
+    std::unique_ptr<RepaintWatch, void (*)(RepaintWatch*)> repaintWatch{nullptr, &Free};
+
+public:
+    // --- end repaints -------------------------------------------------------------------
+
     // --- hot key and main-window states -------------------------------------------------
     bool RegisterHotKey(int id, int modifiers, int code, std::function<void()> onPress) override;
     bool UnregisterHotKey(int id) override;
