@@ -257,14 +257,14 @@ public:
     // Each wait's area, so tests see what a capture waited for.
     bool watchingRepaints = false;
     std::vector<wxRegion> repaintWaits;
-    wxRect trayArea;
+    wxRect trayIconArea;
 
     void WatchRepaints() override { watchingRepaints = true; }
     void WaitRepainted(const wxRegion& uncovered, int, int) override {
         if (watchingRepaints) repaintWaits.push_back(uncovered);
         watchingRepaints = false;
     }
-    wxRect TrayArea() override { return trayArea; }
+    wxRect TrayIconArea() override { return trayIconArea; }
     // --- end repaints -------------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------

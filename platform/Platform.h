@@ -195,8 +195,9 @@ public:
     // when `uncovered` is empty; without a way to see drawing it waits timeoutMs. Ends
     // the watch.
     virtual void WaitRepainted(const wxRegion& uncovered, int quietMs, int timeoutMs) = 0;
-    // Where the notification area (the system tray) is on the screen; empty without one.
-    virtual wxRect TrayArea() = 0;
+    // Where this program's icon is in the notification area (the system tray), on the
+    // screen; empty while it shows none.
+    virtual wxRect TrayIconArea() = 0;
     // --- end repaints -------------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------

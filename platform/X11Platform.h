@@ -59,6 +59,14 @@ private:
     class SharedMemoryGrabber;
     std::unique_ptr<SharedMemoryGrabber, void (*)(SharedMemoryGrabber*)> sharedMemory{nullptr,
                                                                                       nullptr};
+    // The segment of at least `bytes`, made (again) when the one kept is smaller.
+    bool SharedMemoryOf(Display* display, size_t bytes);
+
+public:
+    // The picture copied into a new server-side pixmap of the screen's depth, through the
+    // grabs' shared memory; 0 when the server or the screen's pixel layout does not allow
+    // it. The caller frees the pixmap.
+    unsigned long UploadPixmap(const wxImage& picture);
 
 public:
     // --- end screen grabbing ----------------------------------------------------------
@@ -111,7 +119,7 @@ public:
     // --- repaints ----------------------------------------------------------------------
     void WatchRepaints() override;
     void WaitRepainted(const wxRegion& uncovered, int quietMs, int timeoutMs) override;
-    wxRect TrayArea() override;
+    wxRect TrayIconArea() override;
 
 private:
     // A connection of our own that stays open between captures, and the damage of the

@@ -1,9 +1,11 @@
 // Waiting for repaints on X11: the damage of the root window, which reports drawing in
-// every window on the screen, read on a connection of our own; and where the system
-// tray is.
-#include <X11/Xatom.h>
+// every window on the screen, read on a connection of our own; and where our tray
+// icon is.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <gtk/gtkx.h>
 #include <poll.h>
 #include <wx/utils.h>
 
@@ -98,21 +100,31 @@ void X11Platform::WaitRepainted(const wxRegion& uncovered, int quietMs, int time
     }
 }
 
-wxRect X11Platform::TrayArea() {
+wxRect X11Platform::TrayIconArea() {
     Display* display = XDisplay();
-    if (!display) return wxRect();
-    X11ErrorTrap trap(display);
-    const wxString name = wxString::Format("_NET_SYSTEM_TRAY_S%d", DefaultScreen(display));
-    const Window tray = XGetSelectionOwner(display, XInternAtom(display, name.mb_str(), False));
-    if (tray == None) return wxRect();
-    XWindowAttributes attributes;
-    Window child = None;
-    int x = 0, y = 0;
-    if (!XGetWindowAttributes(display, tray, &attributes) || attributes.map_state != IsViewable ||
-        !XTranslateCoordinates(display, tray, attributes.root, 0, 0, &x, &y, &child) ||
-        trap.Failed())
-        return wxRect();
-    return wxRect(x, y, attributes.width, attributes.height);
+    if (!display || !gdk_display_get_default()) return wxRect();
+    // The toolkit shows a tray icon in a plug window that the tray embeds.
+    wxRect area;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item && area.IsEmpty(); item = item->next) {
+        GtkWidget* widget = GTK_WIDGET(item->data);
+        if (!GTK_IS_PLUG(widget) || !gtk_plug_get_embedded(GTK_PLUG(widget)) ||
+            !gtk_widget_get_mapped(widget))
+            continue;
+        GdkWindow* window = gtk_widget_get_window(widget);
+        if (!window || !GDK_IS_X11_WINDOW(window)) continue;
+        X11ErrorTrap trap(display);
+        XWindowAttributes attributes;
+        Window child = None;
+        int x = 0, y = 0;
+        const Window id = GDK_WINDOW_XID(window);
+        if (XGetWindowAttributes(display, id, &attributes) &&
+            XTranslateCoordinates(display, id, attributes.root, 0, 0, &x, &y, &child) &&
+            !trap.Failed())
+            area = wxRect(x, y, attributes.width, attributes.height);
+    }
+    g_list_free(windows);
+    return area;
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <sys/shm.h>
 
 #include <cstring>
+#include <thread>
 
 #include "platform/X11ErrorTrap.h"
 #include "platform/X11Platform.h"
@@ -107,17 +108,28 @@ bool ToRgb(const XImage& image, const Visual* visual, wxImage& out) {
     const bool nativeOrder = (image.byte_order == LSBFirst) == HostIsLittleEndian();
     if (image.bits_per_pixel == 32 && nativeOrder && red == 0xff0000 && green == 0xff00 &&
         blue == 0xff) {
-        for (int y = 0; y < image.height; ++y) {
-            const auto* row = reinterpret_cast<const unsigned char*>(image.data) +
-                              static_cast<long long>(y) * image.bytes_per_line;
-            std::uint32_t pixel;
-            for (int x = 0; x < image.width; ++x, target += 3) {
-                std::memcpy(&pixel, row + x * 4, 4);
-                target[0] = static_cast<unsigned char>(pixel >> 16);
-                target[1] = static_cast<unsigned char>(pixel >> 8);
-                target[2] = static_cast<unsigned char>(pixel);
+        auto convert = [&image, target](int first, int last) {
+            unsigned char* to = target + static_cast<size_t>(first) * image.width * 3;
+            for (int y = first; y < last; ++y) {
+                const auto* row = reinterpret_cast<const unsigned char*>(image.data) +
+                                  static_cast<long long>(y) * image.bytes_per_line;
+                std::uint32_t pixel;
+                for (int x = 0; x < image.width; ++x, to += 3) {
+                    std::memcpy(&pixel, row + x * 4, 4);
+                    to[0] = static_cast<unsigned char>(pixel >> 16);
+                    to[1] = static_cast<unsigned char>(pixel >> 8);
+                    to[2] = static_cast<unsigned char>(pixel);
+                }
             }
-        }
+        };
+        // A full screen is converted on two cores; a small area is not worth a thread.
+        const bool split = static_cast<long long>(image.width) * image.height >= 1 << 20 &&
+                           std::thread::hardware_concurrency() > 1;
+        const int half = split ? image.height / 2 : image.height;
+        std::thread helper;
+        if (split) helper = std::thread(convert, half, image.height);
+        convert(0, half);
+        if (helper.joinable()) helper.join();
         return true;
     }
     const int rs = Shift(red), gs = Shift(green), bs = Shift(blue);
@@ -134,6 +146,65 @@ bool ToRgb(const XImage& image, const Visual* visual, wxImage& out) {
 }
 
 }  // namespace
+
+bool X11Platform::SharedMemoryOf(Display* display, size_t bytes) {
+    if (!sharedMemory || sharedMemory->size < bytes) {
+        SharedMemoryGrabber::Release(display, sharedMemory.release());
+        sharedMemory = {SharedMemoryGrabber::Create(display, bytes), &SharedMemoryGrabber::Free};
+    }
+    return sharedMemory != nullptr;
+}
+
+unsigned long X11Platform::UploadPixmap(const wxImage& picture) {
+    Display* display = XDisplay();
+    if (!display || !picture.IsOk() || grabMethod == GrabMethod::GetImage ||
+        !ServerExtensions().sharedMemory)
+        return 0;
+    const int screen = DefaultScreen(display);
+    Visual* visual = DefaultVisual(display, screen);
+    const int depth = DefaultDepth(display, screen);
+    const int width = picture.GetWidth(), height = picture.GetHeight();
+    XImageHolder image(
+        XShmCreateImage(display, visual, depth, ZPixmap, nullptr, nullptr, width, height), true);
+    // Only the common layout: 32-bit pixels of 8-bit channels in the host's order.
+    if (!image.image || image.image->bits_per_pixel != 32 ||
+        (image.image->byte_order == LSBFirst) != HostIsLittleEndian() ||
+        visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
+        return 0;
+    const size_t stride = image.image->bytes_per_line;
+    if (!SharedMemoryOf(display, stride * height)) return 0;
+    image.image->data = sharedMemory->info.shmaddr;
+    image.image->obdata = reinterpret_cast<char*>(&sharedMemory->info);
+    const unsigned char* rgb = picture.GetData();
+    auto convert = [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(image.image->data + y * stride);
+            const unsigned char* from = rgb + static_cast<size_t>(y) * width * 3;
+            for (int x = 0; x < width; ++x, from += 3)
+                row[x] = (std::uint32_t{from[0]} << 16) | (std::uint32_t{from[1]} << 8) | from[2];
+        }
+    };
+    const bool split = static_cast<long long>(width) * height >= 1 << 20 &&
+                       std::thread::hardware_concurrency() > 1;
+    const int half = split ? height / 2 : height;
+    std::thread helper;
+    if (split) helper = std::thread(convert, half, height);
+    convert(0, half);
+    if (helper.joinable()) helper.join();
+
+    X11ErrorTrap trap(display);
+    const Pixmap pixmap = XCreatePixmap(display, RootWindow(display, screen), width, height, depth);
+    const GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    XShmPutImage(display, pixmap, gc, image.image, 0, 0, 0, 0, width, height, False);
+    XFreeGC(display, gc);
+    // Failed() waits for the server, which has then read the segment: the next grab may
+    // overwrite it.
+    if (trap.Failed()) {
+        XFreePixmap(display, pixmap);
+        return 0;
+    }
+    return pixmap;
+}
 
 wxSize X11Platform::ScreenSize() {
     Display* display = XDisplay();
@@ -170,12 +241,7 @@ bool X11Platform::GrabScreenArea(const wxRect& area, wxImage& out) {
                            true);
         if (image.image) {
             const size_t bytes = static_cast<size_t>(image.image->bytes_per_line) * area.height;
-            if (!sharedMemory || sharedMemory->size < bytes) {
-                SharedMemoryGrabber::Release(display, sharedMemory.release());
-                sharedMemory = {SharedMemoryGrabber::Create(display, bytes),
-                                &SharedMemoryGrabber::Free};
-            }
-            if (sharedMemory) {
+            if (SharedMemoryOf(display, bytes)) {
                 image.image->data = sharedMemory->info.shmaddr;
                 image.image->obdata = reinterpret_cast<char*>(&sharedMemory->info);
                 X11ErrorTrap trap(display);
