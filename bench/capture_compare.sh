@@ -14,31 +14,19 @@ runs=${1:-11}
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTRUN_BUILD_DIR:-$here/build}
 probe=$build/bench/capture_probe
-scratch=$(mktemp -d /tmp/kestrun-bench.XXXXXX)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    [ -n "${KESTRUN_KEEP:-}" ] || rm -rf "$scratch"
-}
-trap cleanup EXIT
+. "$here/bench/hidden_program.sh"
 
 for peer in scrot maim; do
     command -v "$peer" >/dev/null || { echo "capture_compare: $peer is missing" >&2; exit 1; }
 done
 "$build/bench/desktop_background"
-
 mkdir -p "$scratch/ours" "$scratch/peers"
-cp "$build/kestrun" "$build/Kestrun.xrs" "$scratch/"
-cat >"$scratch/config" <<CONFIG
+
+start_hidden <<CONFIG
 [CaptureMode]
 Mode=3
 [Target]
 TargetType=2
-[System]
-AutoUpdate=0
-AutoRun=0
-CloseToTray=1
 [General]
 IncludeCursor=0
 [FileName]
@@ -48,15 +36,6 @@ CreateSubFolder=0
 AutoFileName=capture
 CaptureFileType=0
 CONFIG
-
-"$scratch/kestrun" /h >"$scratch/log" 2>&1 &
-pids+=($!)
-kestrun=$!
-for _ in $(seq 300); do
-    xdotool search --pid "$kestrun" --name "^Morvane Screen Capture\$" >/dev/null 2>&1 && break
-    sleep 0.1
-done
-sleep 2  # start-up done, the tray icon placed
 size=$(xdpyinfo | awk '/dimensions:/ { print $2 }')
 xdotool mousemove 5 5
 

@@ -96,6 +96,19 @@ bool HostIsLittleEndian() {
     return first == 1;
 }
 
+// Runs convert(first, last) over the rows of a picture: a full screen's rows in two
+// halves on two cores, a small area's (not worth a thread) at once.
+template <typename Convert>
+void OnTwoCores(int width, int height, const Convert& convert) {
+    const bool split = static_cast<long long>(width) * height >= 1 << 20 &&
+                       std::thread::hardware_concurrency() > 1;
+    const int half = split ? height / 2 : height;
+    std::thread helper;
+    if (split) helper = std::thread(convert, half, height);
+    convert(0, half);
+    if (helper.joinable()) helper.join();
+}
+
 // Converts a true-colour image to RGB; the common 32-bit layout takes a fast path.
 bool ToRgb(const XImage& image, const Visual* visual, wxImage& out) {
     if (!visual || (visual->c_class != TrueColor && visual->c_class != DirectColor)) return false;
@@ -122,14 +135,7 @@ bool ToRgb(const XImage& image, const Visual* visual, wxImage& out) {
                 }
             }
         };
-        // A full screen is converted on two cores; a small area is not worth a thread.
-        const bool split = static_cast<long long>(image.width) * image.height >= 1 << 20 &&
-                           std::thread::hardware_concurrency() > 1;
-        const int half = split ? image.height / 2 : image.height;
-        std::thread helper;
-        if (split) helper = std::thread(convert, half, image.height);
-        convert(0, half);
-        if (helper.joinable()) helper.join();
+        OnTwoCores(image.width, image.height, convert);
         return true;
     }
     const int rs = Shift(red), gs = Shift(green), bs = Shift(blue);
@@ -178,19 +184,13 @@ unsigned long X11Platform::UploadPixmap(const wxImage& picture) {
     const unsigned char* rgb = picture.GetData();
     auto convert = [&](int first, int last) {
         for (int y = first; y < last; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(image.image->data + y * stride);
+            auto* row = reinterpret_cast<std::uint32_t*>(image.image->data + size_t(y) * stride);
             const unsigned char* from = rgb + static_cast<size_t>(y) * width * 3;
             for (int x = 0; x < width; ++x, from += 3)
                 row[x] = (std::uint32_t{from[0]} << 16) | (std::uint32_t{from[1]} << 8) | from[2];
         }
     };
-    const bool split = static_cast<long long>(width) * height >= 1 << 20 &&
-                       std::thread::hardware_concurrency() > 1;
-    const int half = split ? height / 2 : height;
-    std::thread helper;
-    if (split) helper = std::thread(convert, half, height);
-    convert(0, half);
-    if (helper.joinable()) helper.join();
+    OnTwoCores(width, height, convert);
 
     X11ErrorTrap trap(display);
     const Pixmap pixmap = XCreatePixmap(display, RootWindow(display, screen), width, height, depth);

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache git librsvg2-bin clang-format
   libwxgtk3.2-dev libgtk-3-dev libx11-dev libxext-dev libxfixes-dev libxtst-dev libxdamage-dev
   libx11-xcb-dev libxcb-shape0-dev
-  libcurl4-openssl-dev nettle-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcurl4-openssl-dev nettle-dev libdeflate-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   # run: the crash report is uploaded with curl
   curl
   # test: private display, window manager, tray host, input and clipboard tools,
