@@ -59,6 +59,11 @@ private:
     class SharedMemoryGrabber;
     std::unique_ptr<SharedMemoryGrabber, void (*)(SharedMemoryGrabber*)> sharedMemory{nullptr,
                                                                                       nullptr};
+    // The picture of the last full-screen grab while the segment still holds its pixels
+    // and nothing was drawn into it since (reading the cursor means it is about to be):
+    // UploadPixmap then sends the segment as it is.
+    const unsigned char* segmentPicture = nullptr;
+    wxSize segmentPictureSize;
     // The segment of at least `bytes`, made (again) when the one kept is smaller.
     bool SharedMemoryOf(Display* display, size_t bytes);
 

@@ -178,10 +178,15 @@ unsigned long X11Platform::UploadPixmap(const wxImage& picture) {
         visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
         return 0;
     const size_t stride = image.image->bytes_per_line;
+    const unsigned char* rgb = picture.GetData();
+    // The segment may still hold this very picture as the server gave it: nothing to
+    // convert then.
+    const bool grabbed = rgb == segmentPicture && picture.GetSize() == segmentPictureSize &&
+                         sharedMemory && sharedMemory->size >= stride * height;
+    segmentPicture = grabbed ? segmentPicture : nullptr;
     if (!SharedMemoryOf(display, stride * height)) return 0;
     image.image->data = sharedMemory->info.shmaddr;
     image.image->obdata = reinterpret_cast<char*>(&sharedMemory->info);
-    const unsigned char* rgb = picture.GetData();
     auto convert = [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(image.image->data + size_t(y) * stride);
@@ -190,7 +195,7 @@ unsigned long X11Platform::UploadPixmap(const wxImage& picture) {
                 row[x] = (std::uint32_t{from[0]} << 16) | (std::uint32_t{from[1]} << 8) | from[2];
         }
     };
-    OnTwoCores(width, height, convert);
+    if (!grabbed) OnTwoCores(width, height, convert);
 
     X11ErrorTrap trap(display);
     const Pixmap pixmap = XCreatePixmap(display, RootWindow(display, screen), width, height, depth);
@@ -227,6 +232,7 @@ int X11Platform::ScreenDepth() {
 bool X11Platform::GrabScreenArea(const wxRect& area, wxImage& out) {
     Display* display = XDisplay();
     lastGrabUsedSharedMemory = false;
+    segmentPicture = nullptr;
     if (!display || area.IsEmpty() || !wxRect(ScreenSize()).Contains(area)) return false;
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
@@ -248,7 +254,12 @@ bool X11Platform::GrabScreenArea(const wxRect& area, wxImage& out) {
                 if (XShmGetImage(display, root, image.image, area.x, area.y, AllPlanes) &&
                     !trap.Failed()) {
                     lastGrabUsedSharedMemory = true;
-                    return ToRgb(*image.image, visual, out);
+                    if (!ToRgb(*image.image, visual, out)) return false;
+                    if (area == wxRect(ScreenSize())) {
+                        segmentPicture = out.GetData();
+                        segmentPictureSize = area.GetSize();
+                    }
+                    return true;
                 }
             }
         }
@@ -266,6 +277,8 @@ bool X11Platform::GrabScreenArea(const wxRect& area, wxImage& out) {
 }
 
 bool X11Platform::ReadCursor(CursorImage& cursor) {
+    // The cursor is read to be drawn into the last grab's picture.
+    segmentPicture = nullptr;
     Display* display = XDisplay();
     if (!display || !ServerExtensions().fixes) return false;
     X11ErrorTrap trap(display);
