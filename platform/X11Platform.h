@@ -72,8 +72,6 @@ public:
     // grabs' shared memory; 0 when the server or the screen's pixel layout does not allow
     // it. The caller frees the pixmap.
     unsigned long UploadPixmap(const wxImage& picture);
-
-public:
     // --- end screen grabbing ----------------------------------------------------------
 
     // --- window tree --------------------------------------------------------------------
