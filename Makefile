@@ -34,6 +34,10 @@ test: build
 bench: build
 	scripts/with-test-display.sh $(BUILD)/kestrun_bench
 	KESTRUN_BUILD_DIR=$(abspath $(BUILD)) KESTRUN_SCREEN=1920x1080x24 \
+	  scripts/with-test-display.sh bench/capture_compare.sh
+	KESTRUN_BUILD_DIR=$(abspath $(BUILD)) KESTRUN_SCREEN=3840x2160x24 \
+	  scripts/with-test-display.sh bench/capture_compare.sh
+	KESTRUN_BUILD_DIR=$(abspath $(BUILD)) KESTRUN_SCREEN=1920x1080x24 \
 	  scripts/with-test-display.sh bench/overlay_latency.sh
 	KESTRUN_BUILD_DIR=$(abspath $(BUILD)) KESTRUN_SCREEN=3840x2160x24 \
 	  scripts/with-test-display.sh bench/overlay_latency.sh

@@ -143,12 +143,13 @@ void PngArguments(benchmark::internal::Benchmark* b) {
     }
 }
 BENCHMARK(BM_Png)->Apply(PngArguments)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+// Our writer: libdeflate levels (the toolkit's 0-9 scale) by filter choice.
 BENCHMARK(BM_PngDirect)
     ->ArgNames({"width", "level", "filter", "strategy", "buffer"})
     ->ArgsProduct({{1920, 3840}, {-1}, {-1}, {-1}, {0}})
-    ->Args({1920, 1, 0xf8, -1, 0})
-    ->Args({1920, 6, 0xf8, 0, 0})
-    ->Args({3840, 6, 0xf8, 0, 0})
+    ->ArgsProduct(
+        {{1920, 3840}, {1, 2, 3, 4, 5, 6, 9}, {kSub, kUp, kNone | kSub | kUp | kPaeth}, {-1}, {0}})
+    ->ArgsProduct({{1920, 3840}, {4}, {kNone, kPaeth, kAll}, {-1}, {0}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);
 

@@ -12,26 +12,7 @@ runs=${1:-15}
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTRUN_BUILD_DIR:-$here/build}
 title="Morvane Screen Capture Selection"
-scratch=$(mktemp -d /tmp/kestrun-bench.XXXXXX)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-cp "$build/kestrun" "$build/Kestrun.xrs" "$scratch/"
-cat >"$scratch/config" <<CONFIG
-[CaptureMode]
-Mode=0
-[Target]
-TargetType=1
-[System]
-AutoUpdate=0
-AutoRun=0
-CloseToTray=1
-CONFIG
+. "$here/bench/hidden_program.sh"
 
 # Some windows for the window tree and the frozen screen.
 for i in 0 1 2 3; do
@@ -39,16 +20,12 @@ for i in 0 1 2 3; do
     pids+=($!)
 done
 
-# Hidden in the tray from the start: only the capture itself is timed, not the main
-# dialog leaving the screen.
-"$scratch/kestrun" /h >"$scratch/log" 2>&1 &
-pids+=($!)
-kestrun=$!
-for _ in $(seq 300); do
-    xdotool search --pid "$kestrun" --name "^Morvane Screen Capture\$" >/dev/null 2>&1 && break
-    sleep 0.1
-done
-sleep 2  # start-up done, the tray icon placed
+start_hidden <<CONFIG
+[CaptureMode]
+Mode=0
+[Target]
+TargetType=1
+CONFIG
 size=$(xdpyinfo | awk '/dimensions:/ { print $2 }')
 
 mapped=()

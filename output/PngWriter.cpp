@@ -1,62 +1,268 @@
-// PNG encoding with libpng: plain rows, chosen filter and zlib settings.
+// PNG encoding: rows filtered and compressed (libdeflate) on all cores, chunks written
+// by hand.
 #include "output/PngWriter.h"
 
-#include <png.h>
+#include <libdeflate.h>
 #include <wx/imagpng.h>
+#include <zlib.h>
 
-#include <csetjmp>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
-// Fast settings for screenshots; bench/ImageWriteBench.cpp measures the choices.
-constexpr int kLevel = 1;
-constexpr int kStrategy = 3;   // Z_RLE
-constexpr int kFilter = 0x10;  // PNG_FILTER_SUB
-
-struct Sink {
-    wxOutputStream* stream;
-};
-
-void WriteData(png_structp png, png_bytep data, size_t length) {
-    auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-    if (sink->stream->Write(data, length).LastWrite() != length) png_error(png, "write failed");
-}
-
-void FlushData(png_structp) {}
-
-void IgnoreWarning(png_structp, png_const_charp) {}
+// Screenshot settings; bench/ImageWriteBench.cpp measures the choices. On a desktop
+// of text and a photo, libdeflate's level 4 with the Sub filter on every row gave
+// files smaller than scrot's at about a third of its time; Up and the per-row
+// adaptive choice gave larger files and took longer.
+constexpr int kLevel = 4;
+constexpr int kNone = 0x08, kSub = 0x10;
+constexpr int kFilters = kSub;
+// Chunk size for the picture data: small enough for any reader's buffer.
+constexpr size_t kChunk = 1 << 20;
 
 int Option(const wxImage& image, const wxString& name, int fallback) {
     return image.HasOption(name) ? image.GetOptionInt(name) : fallback;
 }
 
-// Grey with the usual luma weights (0.299, 0.587, 0.114) in 16-bit fixed point.
-inline png_byte Luma(const unsigned char* rgb) {
-    return png_byte((rgb[0] * 19595u + rgb[1] * 38470u + rgb[2] * 7471u + 32768u) >> 16);
+// The toolkit's zlib levels (0-9) spread over libdeflate's (0-12).
+int DeflateLevel(const wxImage& image) {
+    if (!image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL)) return kLevel;
+    const int level = std::clamp(image.GetOptionInt(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL), 0, 9);
+    return level == 9 ? 12 : level;
 }
 
-// Fills one output row in the layout of the chosen colour type.
-void ConvertRow(const wxImage& image, int y, bool grey, bool alpha, png_bytep out) {
-    const int width = image.GetWidth();
-    const unsigned char* rgb = image.GetData() + size_t(y) * width * 3;
-    const unsigned char* a = image.HasAlpha() ? image.GetAlpha() + size_t(y) * width : nullptr;
-    const bool mask = image.HasMask();
-    const unsigned char mr = mask ? image.GetMaskRed() : 0, mg = mask ? image.GetMaskGreen() : 0,
-                        mb = mask ? image.GetMaskBlue() : 0;
-    for (int x = 0; x < width; ++x, rgb += 3) {
-        if (grey) {
-            *out++ = Luma(rgb);
-        } else {
-            *out++ = rgb[0];
-            *out++ = rgb[1];
-            *out++ = rgb[2];
+// Grey with the usual luma weights (0.299, 0.587, 0.114) in 16-bit fixed point.
+inline uint8_t Luma(const unsigned char* rgb) {
+    return uint8_t((rgb[0] * 19595u + rgb[1] * 38470u + rgb[2] * 7471u + 32768u) >> 16);
+}
+
+// The picture in the layout of the chosen colour type, one row at a time.
+class RowSource {
+public:
+    RowSource(const wxImage& image, bool grey, bool alpha)
+        : image(image),
+          width(image.GetWidth()),
+          grey(grey),
+          alpha(alpha),
+          channels((grey ? 1 : 3) + (alpha ? 1 : 0)),
+          direct(!grey && !alpha) {}
+
+    size_t RowBytes() const { return size_t(width) * channels; }
+
+    // Row y: straight from the image's memory when it already has the layout,
+    // otherwise converted into scratch.
+    const uint8_t* Row(int y, uint8_t* scratch) const {
+        const unsigned char* rgb = image.GetData() + size_t(y) * width * 3;
+        if (direct) return rgb;
+        const unsigned char* a = image.HasAlpha() ? image.GetAlpha() + size_t(y) * width : nullptr;
+        const bool mask = image.HasMask();
+        const unsigned char mr = mask ? image.GetMaskRed() : 0,
+                            mg = mask ? image.GetMaskGreen() : 0,
+                            mb = mask ? image.GetMaskBlue() : 0;
+        uint8_t* out = scratch;
+        for (int x = 0; x < width; ++x, rgb += 3) {
+            if (grey) {
+                *out++ = Luma(rgb);
+            } else {
+                *out++ = rgb[0];
+                *out++ = rgb[1];
+                *out++ = rgb[2];
+            }
+            if (alpha) {
+                uint8_t value = a ? a[x] : 255;
+                if (mask && rgb[0] == mr && rgb[1] == mg && rgb[2] == mb) value = 0;
+                *out++ = value;
+            }
         }
-        if (alpha) {
-            png_byte value = a ? a[x] : 255;
-            if (mask && rgb[0] == mr && rgb[1] == mg && rgb[2] == mb) value = 0;
-            *out++ = value;
+        return scratch;
+    }
+
+    const wxImage& image;
+    const int width;
+    const bool grey, alpha;
+    const int channels;
+    const bool direct;
+};
+
+inline uint8_t PaethPredictor(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Filters one row into out (n bytes) by filter type 0-4; prev is the row above (zeros
+// for the first). Returns the sum of the bytes taken as signed, the adaptive rule's cost.
+unsigned FilterRow(int type, const uint8_t* row, const uint8_t* prev, size_t n, int bpp,
+                   uint8_t* out) {
+    const size_t left = std::min(size_t(bpp), n);
+    switch (type) {
+        case 0:
+            std::memcpy(out, row, n);
+            break;
+        case 1:
+            std::memcpy(out, row, left);
+            for (size_t i = left; i < n; ++i) out[i] = uint8_t(row[i] - row[i - bpp]);
+            break;
+        case 2:
+            for (size_t i = 0; i < n; ++i) out[i] = uint8_t(row[i] - prev[i]);
+            break;
+        case 3:
+            for (size_t i = 0; i < left; ++i) out[i] = uint8_t(row[i] - (prev[i] >> 1));
+            for (size_t i = left; i < n; ++i)
+                out[i] = uint8_t(row[i] - ((row[i - bpp] + prev[i]) >> 1));
+            break;
+        default:
+            for (size_t i = 0; i < left; ++i) out[i] = uint8_t(row[i] - prev[i]);
+            for (size_t i = left; i < n; ++i)
+                out[i] = uint8_t(row[i] - PaethPredictor(row[i - bpp], prev[i], prev[i - bpp]));
+            break;
+    }
+    unsigned cost = 0;
+    for (size_t i = 0; i < n; ++i) cost += unsigned(std::abs(int(int8_t(out[i]))));
+    return cost;
+}
+
+// Filters rows [first, last) into their place in data (a type byte, then the row).
+void FilterStrip(const RowSource& source, int filters, int first, int last, uint8_t* data) {
+    const size_t n = source.RowBytes();
+    const int bpp = source.channels;
+    std::vector<uint8_t> rowScratch(source.direct ? 0 : n), prevScratch(source.direct ? 0 : n);
+    std::vector<uint8_t> zeros(first == 0 ? n : 0), trial(n);
+    const uint8_t* prev = first == 0 ? zeros.data() : source.Row(first - 1, prevScratch.data());
+    int types[5], count = 0;
+    for (int type = 0; type < 5; ++type)
+        if (filters & (kNone << type)) types[count++] = type;
+    if (count == 0) types[count++] = 0;
+    for (int y = first; y < last; ++y) {
+        const uint8_t* row = source.Row(y, rowScratch.data());
+        uint8_t* out = data + size_t(y) * (n + 1);
+        if (count == 1) {
+            out[0] = uint8_t(types[0]);
+            FilterRow(types[0], row, prev, n, bpp, out + 1);
+        } else {
+            unsigned best = ~0u;
+            for (int i = 0; i < count; ++i) {
+                // The first candidate is filtered in place; a later one that does
+                // better is copied over it.
+                uint8_t* target = i == 0 ? out + 1 : trial.data();
+                const unsigned cost = FilterRow(types[i], row, prev, n, bpp, target);
+                if (cost < best) {
+                    best = cost;
+                    out[0] = uint8_t(types[i]);
+                    if (i > 0) std::memcpy(out + 1, trial.data(), n);
+                }
+            }
+        }
+        prev = row;
+        // The scratch rows take turns: this row is the next one's row above.
+        if (!source.direct) std::swap(rowScratch, prevScratch);
+    }
+}
+
+void Put32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
+}
+
+bool WriteChunk(wxOutputStream& stream, const char* type, const uint8_t* data, size_t length) {
+    uint8_t head[8];
+    Put32(head, uint32_t(length));
+    std::memcpy(head + 4, type, 4);
+    uint32_t crc = libdeflate_crc32(0, head + 4, 4);
+    if (length) crc = libdeflate_crc32(crc, data, length);
+    uint8_t tail[4];
+    Put32(tail, crc);
+    return stream.Write(head, 8).LastWrite() == 8 &&
+           (length == 0 || stream.Write(data, length).LastWrite() == length) &&
+           stream.Write(tail, 4).LastWrite() == 4;
+}
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+// Lets another raw deflate stream follow `piece` (one whole raw deflate stream): the
+// last-block bit of its final block is cleared and an empty stored block brings it to a
+// byte boundary, as gzjoin joins gzip members. zlib's inflate, stopping at each block
+// boundary, tells where the final block's header is. False when the piece is not a
+// whole stream.
+bool MakeJoinable(std::vector<uint8_t>& piece) {
+    z_stream inflater{};
+    if (inflateInit2(&inflater, -15) != Z_OK) return false;
+    std::vector<uint8_t> scratch(1 << 18);
+    inflater.next_in = piece.data();
+    inflater.avail_in = uInt(piece.size());
+    // Where the header of the block after the last boundary passed starts (byte, bit
+    // from the lowest): at the end of the stream, that of the final block.
+    size_t headerByte = 0;
+    int headerBit = 0;
+    // Bits not used in the last byte, once the final block has ended.
+    int unused = 0;
+    int result = Z_OK;
+    while (result == Z_OK) {
+        inflater.next_out = scratch.data();
+        inflater.avail_out = uInt(scratch.size());
+        result = inflate(&inflater, Z_BLOCK);
+        // 128: at the end of a block; 64: that block was the final one.
+        if (result != Z_OK || !(inflater.data_type & 128)) continue;
+        const int bits = inflater.data_type & 7;
+        if (inflater.data_type & 64) {
+            unused = bits;
+        } else {
+            const size_t consumed = size_t(inflater.next_in - piece.data());
+            headerByte = bits ? consumed - 1 : consumed;
+            headerBit = bits ? 8 - bits : 0;
         }
     }
+    const bool whole = result == Z_STREAM_END && inflater.avail_in == 0;
+    inflateEnd(&inflater);
+    if (!whole || piece.empty()) return false;
+    piece[headerByte] &= uint8_t(~(1u << headerBit));
+    if (unused) piece.back() &= uint8_t((1u << (8 - unused)) - 1);
+    // The empty stored block: three zero header bits after the last one used, zeros to
+    // the byte boundary, then LEN 0 and NLEN 0xffff.
+    if (unused < 3) piece.push_back(0);
+    piece.insert(piece.end(), {0x00, 0x00, 0xff, 0xff});
+    return true;
+}
+
+// Compresses data into one zlib stream, in pieces on the cores: each piece a raw
+// deflate stream of its own (libdeflate compresses whole buffers only), joined.
+bool CompressOnCores(const std::vector<uint8_t>& data, int level, int pieces,
+                     std::vector<uint8_t>& out) {
+    std::vector<std::vector<uint8_t>> parts(pieces);
+    std::vector<char> done(pieces, 0);
+    auto compress = [&](int k) {
+        std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+            libdeflate_alloc_compressor(level));
+        if (!compressor) return;
+        const size_t first = data.size() * k / pieces, last = data.size() * (k + 1) / pieces;
+        std::vector<uint8_t>& part = parts[k];
+        part.resize(libdeflate_deflate_compress_bound(compressor.get(), last - first));
+        const size_t length = libdeflate_deflate_compress(compressor.get(), data.data() + first,
+                                                          last - first, part.data(), part.size());
+        part.resize(length);
+        done[k] = length > 0 && (k == pieces - 1 || MakeJoinable(part));
+    };
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < pieces; ++k) helpers.emplace_back(compress, k);
+    compress(0);
+    for (auto& helper : helpers) helper.join();
+    if (std::count(done.begin(), done.end(), 0)) return false;
+
+    size_t total = 2 + 4;
+    for (const auto& part : parts) total += part.size();
+    out.clear();
+    out.reserve(total);
+    out.insert(out.end(), {0x78, 0x9c});  // deflate with a 32 KiB window, no dictionary
+    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+    uint8_t check[4];
+    Put32(check, libdeflate_adler32(1, data.data(), data.size()));
+    out.insert(out.end(), check, check + 4);
+    return true;
 }
 }  // namespace
 
@@ -66,51 +272,40 @@ bool WritePng(const wxImage& image, wxOutputStream& stream) {
     const bool grey =
         Option(image, wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_COLOUR) == wxPNG_TYPE_GREY;
     const bool alpha = image.HasAlpha() || image.HasMask();
-    const int channels = (grey ? 1 : 3) + (alpha ? 1 : 0);
-    const bool direct = !grey && !alpha;  // rows can go from the image as they are
-    // Everything with a destructor exists before setjmp, so an error's long jump
-    // skips none of them.
-    std::vector<png_byte> row(direct ? 0 : size_t(width) * channels);
-    Sink sink{&stream};
+    const RowSource source(image, grey, alpha);
+    const int filters = Option(image, wxIMAGE_OPTION_PNG_FILTER, kFilters);
 
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &sink, WriteData, FlushData);
-    const int colourType = grey ? (alpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY)
-                                : (alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
-    png_set_IHDR(png, info, width, height, 8, colourType, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, Option(image, wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, kLevel));
-    png_set_compression_strategy(png,
-                                 Option(image, wxIMAGE_OPTION_PNG_COMPRESSION_STRATEGY, kStrategy));
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, Option(image, wxIMAGE_OPTION_PNG_FILTER, kFilter));
-    if (image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL))
-        png_set_compression_mem_level(png,
-                                      image.GetOptionInt(wxIMAGE_OPTION_PNG_COMPRESSION_MEM_LEVEL));
-    if (image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE))
-        png_set_compression_buffer_size(
-            png, image.GetOptionInt(wxIMAGE_OPTION_PNG_COMPRESSION_BUFFER_SIZE));
-    png_write_info(png, info);
-    const unsigned char* pixels = image.GetData();
-    for (int y = 0; y < height; ++y) {
-        if (direct) {
-            png_write_row(png, pixels + size_t(y) * width * 3);
-        } else {
-            ConvertRow(image, y, grey, alpha, row.data());
-            png_write_row(png, row.data());
-        }
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return stream.IsOk();
+    // Filtered rows for the compressor; strips of rows go to the cores in parallel.
+    const size_t rowBytes = source.RowBytes() + 1;
+    std::vector<uint8_t> filtered(rowBytes * height);
+    const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const int strips = std::max(1, std::min(cores, height / 64));
+    std::vector<std::thread> helpers;
+    for (int s = 1; s < strips; ++s)
+        helpers.emplace_back(FilterStrip, std::cref(source), filters, height * s / strips,
+                             height * (s + 1) / strips, filtered.data());
+    FilterStrip(source, filters, 0, height / strips, filtered.data());
+    for (auto& helper : helpers) helper.join();
+
+    // Pieces of 2 MiB at least: each starts its dictionary afresh, which costs a
+    // little size (0.1% on a 1920x1080 desktop).
+    const int pieces = int(std::clamp<size_t>(filtered.size() >> 21, 1, size_t(cores)));
+    std::vector<uint8_t> compressed;
+    if (!CompressOnCores(filtered, DeflateLevel(image), pieces, compressed)) return false;
+    filtered = {};
+    const size_t length = compressed.size();
+
+    static const uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    uint8_t header[13];
+    Put32(header, uint32_t(width));
+    Put32(header + 4, uint32_t(height));
+    header[8] = 8;  // bits per channel
+    header[9] = uint8_t(grey ? (alpha ? 4 : 0) : (alpha ? 6 : 2));
+    header[10] = header[11] = header[12] = 0;  // deflate, adaptive filtering, no interlace
+    bool ok = stream.Write(signature, 8).LastWrite() == 8 &&
+              WriteChunk(stream, "IHDR", header, sizeof header);
+    for (size_t at = 0; ok && at < length; at += kChunk)
+        ok = WriteChunk(stream, "IDAT", compressed.data() + at, std::min(kChunk, length - at));
+    ok = ok && WriteChunk(stream, "IEND", nullptr, 0);
+    return ok && stream.IsOk();
 }

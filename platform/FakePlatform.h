@@ -253,6 +253,20 @@ public:
     bool PaintFrom(wxDC&, const PaintSource&, const wxRect&) override { return false; }
     // --- end overlay support ------------------------------------------------------------
 
+    // --- repaints ----------------------------------------------------------------------
+    // Each wait's area, so tests see what a capture waited for.
+    bool watchingRepaints = false;
+    std::vector<wxRegion> repaintWaits;
+    wxRect trayIconArea;
+
+    void WatchRepaints() override { watchingRepaints = true; }
+    void WaitRepainted(const wxRegion& uncovered, int, int) override {
+        if (watchingRepaints) repaintWaits.push_back(uncovered);
+        watchingRepaints = false;
+    }
+    wxRect TrayIconArea() override { return trayIconArea; }
+    // --- end repaints -------------------------------------------------------------------
+
     // --- hot key and main-window states -------------------------------------------------
     struct HotKey {
         int modifiers = 0;

@@ -185,6 +185,21 @@ public:
     virtual bool PaintFrom(wxDC& dc, const PaintSource& source, const wxRect& area) = 0;
     // --- end overlay support ------------------------------------------------------------
 
+    // --- repaints ----------------------------------------------------------------------
+    // Starts noting what any program draws on the screen. Called before the program's
+    // own windows leave the screen, so that the repaints of what they uncover are seen.
+    virtual void WatchRepaints() = 0;
+    // Waits until what the program's windows uncovered in `uncovered` has been drawn
+    // again: drawing there since WatchRepaints, then quietMs without any, or timeoutMs
+    // in all (a window that never repaints must not hold the capture). Returns at once
+    // when `uncovered` is empty; without a way to see drawing it waits timeoutMs. Ends
+    // the watch.
+    virtual void WaitRepainted(const wxRegion& uncovered, int quietMs, int timeoutMs) = 0;
+    // Where this program's icon is in the notification area (the system tray), on the
+    // screen; empty while it shows none.
+    virtual wxRect TrayIconArea() = 0;
+    // --- end repaints -------------------------------------------------------------------
+
     // --- hot key and main-window states -------------------------------------------------
     // Grabs the key that `code` names (a HotKeyCode value: 44 the print-screen key,
     // a character's code that character's key, 112 + n the function key F(n + 1))

@@ -2,6 +2,7 @@
 // window manager, then directly), and painting the frozen screen fast.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <cairo-xlib.h>
 #include <cairo.h>
 #include <wx/dc.h>
 #include <wx/graphics.h>
@@ -15,14 +16,28 @@
 
 namespace platform {
 namespace {
-// The picture in the form the toolkit's drawing library paints from without converting.
+// The picture in the form the toolkit's drawing library paints from without converting:
+// a server-side pixmap where possible, so that a paint is a copy inside the server
+// instead of sending the whole picture again; otherwise an image in our memory.
 class CairoPaintSource : public Platform::PaintSource {
 public:
-    explicit CairoPaintSource(cairo_surface_t* surface) : surface(surface) {}
-    ~CairoPaintSource() override { cairo_surface_destroy(surface); }
+    explicit CairoPaintSource(cairo_surface_t* surface, Display* display = nullptr,
+                              Pixmap pixmap = 0)
+        : surface(surface), display(display), pixmap(pixmap) {}
+    ~CairoPaintSource() override {
+        cairo_surface_destroy(surface);
+        if (pixmap) {
+            X11ErrorTrap trap(display);
+            XFreePixmap(display, pixmap);
+        }
+    }
     CairoPaintSource(const CairoPaintSource&) = delete;
     CairoPaintSource& operator=(const CairoPaintSource&) = delete;
     cairo_surface_t* const surface;
+
+private:
+    Display* const display;
+    const Pixmap pixmap;
 };
 }  // namespace
 
@@ -58,6 +73,15 @@ void X11Platform::TakeInputFocus(WindowHandle window) {
 std::unique_ptr<Platform::PaintSource> X11Platform::PreparePaintSource(const wxImage& picture) {
     if (!picture.IsOk()) return nullptr;
     const int width = picture.GetWidth(), height = picture.GetHeight();
+    if (const Pixmap pixmap = UploadPixmap(picture)) {
+        Display* display = XDisplay();
+        cairo_surface_t* surface = cairo_xlib_surface_create(
+            display, pixmap, DefaultVisual(display, DefaultScreen(display)), width, height);
+        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
+            return std::make_unique<CairoPaintSource>(surface, display, pixmap);
+        cairo_surface_destroy(surface);
+        XFreePixmap(display, pixmap);
+    }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);

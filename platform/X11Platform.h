@@ -59,8 +59,19 @@ private:
     class SharedMemoryGrabber;
     std::unique_ptr<SharedMemoryGrabber, void (*)(SharedMemoryGrabber*)> sharedMemory{nullptr,
                                                                                       nullptr};
+    // The picture of the last full-screen grab while the segment still holds its pixels
+    // and nothing was drawn into it since (reading the cursor means it is about to be):
+    // UploadPixmap then sends the segment as it is.
+    const unsigned char* segmentPicture = nullptr;
+    wxSize segmentPictureSize;
+    // The segment of at least `bytes`, made (again) when the one kept is smaller.
+    bool SharedMemoryOf(Display* display, size_t bytes);
 
 public:
+    // The picture copied into a new server-side pixmap of the screen's depth, through the
+    // grabs' shared memory; 0 when the server or the screen's pixel layout does not allow
+    // it. The caller frees the pixmap.
+    unsigned long UploadPixmap(const wxImage& picture);
     // --- end screen grabbing ----------------------------------------------------------
 
     // --- window tree --------------------------------------------------------------------
@@ -107,6 +118,21 @@ public:
     std::unique_ptr<PaintSource> PreparePaintSource(const wxImage& picture) override;
     bool PaintFrom(wxDC& dc, const PaintSource& source, const wxRect& area) override;
     // --- end overlay support ------------------------------------------------------------
+
+    // --- repaints ----------------------------------------------------------------------
+    void WatchRepaints() override;
+    void WaitRepainted(const wxRegion& uncovered, int quietMs, int timeoutMs) override;
+    wxRect TrayIconArea() override;
+
+private:
+    // A connection of our own that stays open between captures, and the damage of the
+    // whole screen on it while a watch runs. The deleter closes only that connection.
+    class RepaintWatch;
+    static void Free(RepaintWatch* watch);
+    std::unique_ptr<RepaintWatch, void (*)(RepaintWatch*)> repaintWatch{nullptr, &Free};
+
+public:
+    // --- end repaints -------------------------------------------------------------------
 
     // --- hot key and main-window states -------------------------------------------------
     bool RegisterHotKey(int id, int modifiers, int code, std::function<void()> onPress) override;

@@ -7,6 +7,7 @@
 #include <sys/shm.h>
 
 #include <cstring>
+#include <thread>
 
 #include "platform/X11ErrorTrap.h"
 #include "platform/X11Platform.h"
@@ -95,6 +96,19 @@ bool HostIsLittleEndian() {
     return first == 1;
 }
 
+// Runs convert(first, last) over the rows of a picture: a full screen's rows in two
+// halves on two cores, a small area's (not worth a thread) at once.
+template <typename Convert>
+void OnTwoCores(int width, int height, const Convert& convert) {
+    const bool split = static_cast<long long>(width) * height >= 1 << 20 &&
+                       std::thread::hardware_concurrency() > 1;
+    const int half = split ? height / 2 : height;
+    std::thread helper;
+    if (split) helper = std::thread(convert, half, height);
+    convert(0, half);
+    if (helper.joinable()) helper.join();
+}
+
 // Converts a true-colour image to RGB; the common 32-bit layout takes a fast path.
 bool ToRgb(const XImage& image, const Visual* visual, wxImage& out) {
     if (!visual || (visual->c_class != TrueColor && visual->c_class != DirectColor)) return false;
@@ -107,17 +121,21 @@ bool ToRgb(const XImage& image, const Visual* visual, wxImage& out) {
     const bool nativeOrder = (image.byte_order == LSBFirst) == HostIsLittleEndian();
     if (image.bits_per_pixel == 32 && nativeOrder && red == 0xff0000 && green == 0xff00 &&
         blue == 0xff) {
-        for (int y = 0; y < image.height; ++y) {
-            const auto* row = reinterpret_cast<const unsigned char*>(image.data) +
-                              static_cast<long long>(y) * image.bytes_per_line;
-            std::uint32_t pixel;
-            for (int x = 0; x < image.width; ++x, target += 3) {
-                std::memcpy(&pixel, row + x * 4, 4);
-                target[0] = static_cast<unsigned char>(pixel >> 16);
-                target[1] = static_cast<unsigned char>(pixel >> 8);
-                target[2] = static_cast<unsigned char>(pixel);
+        auto convert = [&image, target](int first, int last) {
+            unsigned char* to = target + static_cast<size_t>(first) * image.width * 3;
+            for (int y = first; y < last; ++y) {
+                const auto* row = reinterpret_cast<const unsigned char*>(image.data) +
+                                  static_cast<long long>(y) * image.bytes_per_line;
+                std::uint32_t pixel;
+                for (int x = 0; x < image.width; ++x, to += 3) {
+                    std::memcpy(&pixel, row + x * 4, 4);
+                    to[0] = static_cast<unsigned char>(pixel >> 16);
+                    to[1] = static_cast<unsigned char>(pixel >> 8);
+                    to[2] = static_cast<unsigned char>(pixel);
+                }
             }
-        }
+        };
+        OnTwoCores(image.width, image.height, convert);
         return true;
     }
     const int rs = Shift(red), gs = Shift(green), bs = Shift(blue);
@@ -134,6 +152,64 @@ bool ToRgb(const XImage& image, const Visual* visual, wxImage& out) {
 }
 
 }  // namespace
+
+bool X11Platform::SharedMemoryOf(Display* display, size_t bytes) {
+    if (!sharedMemory || sharedMemory->size < bytes) {
+        SharedMemoryGrabber::Release(display, sharedMemory.release());
+        sharedMemory = {SharedMemoryGrabber::Create(display, bytes), &SharedMemoryGrabber::Free};
+    }
+    return sharedMemory != nullptr;
+}
+
+unsigned long X11Platform::UploadPixmap(const wxImage& picture) {
+    Display* display = XDisplay();
+    if (!display || !picture.IsOk() || grabMethod == GrabMethod::GetImage ||
+        !ServerExtensions().sharedMemory)
+        return 0;
+    const int screen = DefaultScreen(display);
+    Visual* visual = DefaultVisual(display, screen);
+    const int depth = DefaultDepth(display, screen);
+    const int width = picture.GetWidth(), height = picture.GetHeight();
+    XImageHolder image(
+        XShmCreateImage(display, visual, depth, ZPixmap, nullptr, nullptr, width, height), true);
+    // Only the common layout: 32-bit pixels of 8-bit channels in the host's order.
+    if (!image.image || image.image->bits_per_pixel != 32 ||
+        (image.image->byte_order == LSBFirst) != HostIsLittleEndian() ||
+        visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
+        return 0;
+    const size_t stride = image.image->bytes_per_line;
+    const unsigned char* rgb = picture.GetData();
+    // The segment may still hold this very picture as the server gave it: nothing to
+    // convert then.
+    const bool grabbed = rgb == segmentPicture && picture.GetSize() == segmentPictureSize &&
+                         sharedMemory && sharedMemory->size >= stride * height;
+    segmentPicture = grabbed ? segmentPicture : nullptr;
+    if (!SharedMemoryOf(display, stride * height)) return 0;
+    image.image->data = sharedMemory->info.shmaddr;
+    image.image->obdata = reinterpret_cast<char*>(&sharedMemory->info);
+    auto convert = [&](int first, int last) {
+        for (int y = first; y < last; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(image.image->data + size_t(y) * stride);
+            const unsigned char* from = rgb + static_cast<size_t>(y) * width * 3;
+            for (int x = 0; x < width; ++x, from += 3)
+                row[x] = (std::uint32_t{from[0]} << 16) | (std::uint32_t{from[1]} << 8) | from[2];
+        }
+    };
+    if (!grabbed) OnTwoCores(width, height, convert);
+
+    X11ErrorTrap trap(display);
+    const Pixmap pixmap = XCreatePixmap(display, RootWindow(display, screen), width, height, depth);
+    const GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    XShmPutImage(display, pixmap, gc, image.image, 0, 0, 0, 0, width, height, False);
+    XFreeGC(display, gc);
+    // Failed() waits for the server, which has then read the segment: the next grab may
+    // overwrite it.
+    if (trap.Failed()) {
+        XFreePixmap(display, pixmap);
+        return 0;
+    }
+    return pixmap;
+}
 
 wxSize X11Platform::ScreenSize() {
     Display* display = XDisplay();
@@ -156,6 +232,7 @@ int X11Platform::ScreenDepth() {
 bool X11Platform::GrabScreenArea(const wxRect& area, wxImage& out) {
     Display* display = XDisplay();
     lastGrabUsedSharedMemory = false;
+    segmentPicture = nullptr;
     if (!display || area.IsEmpty() || !wxRect(ScreenSize()).Contains(area)) return false;
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
@@ -170,19 +247,19 @@ bool X11Platform::GrabScreenArea(const wxRect& area, wxImage& out) {
                            true);
         if (image.image) {
             const size_t bytes = static_cast<size_t>(image.image->bytes_per_line) * area.height;
-            if (!sharedMemory || sharedMemory->size < bytes) {
-                SharedMemoryGrabber::Release(display, sharedMemory.release());
-                sharedMemory = {SharedMemoryGrabber::Create(display, bytes),
-                                &SharedMemoryGrabber::Free};
-            }
-            if (sharedMemory) {
+            if (SharedMemoryOf(display, bytes)) {
                 image.image->data = sharedMemory->info.shmaddr;
                 image.image->obdata = reinterpret_cast<char*>(&sharedMemory->info);
                 X11ErrorTrap trap(display);
                 if (XShmGetImage(display, root, image.image, area.x, area.y, AllPlanes) &&
                     !trap.Failed()) {
                     lastGrabUsedSharedMemory = true;
-                    return ToRgb(*image.image, visual, out);
+                    if (!ToRgb(*image.image, visual, out)) return false;
+                    if (area == wxRect(ScreenSize())) {
+                        segmentPicture = out.GetData();
+                        segmentPictureSize = area.GetSize();
+                    }
+                    return true;
                 }
             }
         }
@@ -200,6 +277,8 @@ bool X11Platform::GrabScreenArea(const wxRect& area, wxImage& out) {
 }
 
 bool X11Platform::ReadCursor(CursorImage& cursor) {
+    // The cursor is read to be drawn into the last grab's picture.
+    segmentPicture = nullptr;
     Display* display = XDisplay();
     if (!display || !ServerExtensions().fixes) return false;
     X11ErrorTrap trap(display);

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache git librsvg2-bin clang-format
   libwxgtk3.2-dev libgtk-3-dev libx11-dev libxext-dev libxfixes-dev libxtst-dev libxdamage-dev
   libx11-xcb-dev libxcb-shape0-dev
-  libcurl4-openssl-dev nettle-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libcurl4-openssl-dev nettle-dev libdeflate-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
   # run: the crash report is uploaded with curl
   curl
   # test: private display, window manager, tray host, input and clipboard tools,
@@ -16,6 +16,8 @@ packages=(
   # package: dependencies from the shared libraries; checks of the menu entry and
   # metainfo; a clipboard manager for the hand-over at exit
   dpkg-dev desktop-file-utils appstream xfce4-clipman
+  # bench: the peers compared with, and the fonts of the desktop picture they capture
+  scrot maim fonts-dejavu-core libcairo2-dev
 )
 missing=()
 for p in "${packages[@]}"; do

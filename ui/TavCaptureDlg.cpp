@@ -424,6 +424,7 @@ void TavCaptureDlg::OnDeferredChange(wxCommandEvent&) {
 
 void TavCaptureDlg::OnPickRegion(wxCommandEvent&) {
     if (!pickRegionAvailable) return;
+    WatchUncovered(false);
     Iconize(true);
     pickRegionPending = true;
 }

@@ -5,6 +5,7 @@
 #include <wx/bmpbndl.h>
 #include <wx/dialog.h>
 #include <wx/event.h>
+#include <wx/region.h>
 
 #include <atomic>
 
@@ -80,6 +81,12 @@ public:
     // Waits until the window system has really taken the window (with its frame)
     // off the screen, up to timeoutMs. False on time-out.
     bool WaitUntilOffScreen(int timeoutMs);
+    // Notes the screen area the dialog (when on the screen) and, when it leaves, the
+    // tray icon are about to uncover, and starts watching what is drawn there.
+    void WatchUncovered(bool trayIconLeaves);
+    // Waits until the windows under that area have repainted it (at once when it is
+    // empty), so they show as they are in the picture.
+    void WaitUncoveredRepainted();
 
     // A deferred control changed; the next idle event copies them all.
     bool settingsDirty = false;
@@ -90,6 +97,7 @@ public:
     // Started with "/h" or to capture at once: the first idle event hides the
     // window into the tray.
     bool startInTray = false;
+    wxRegion uncovered;
 
 private:
     void OnClose(wxCloseEvent& event);

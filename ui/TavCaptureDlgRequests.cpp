@@ -16,13 +16,34 @@ namespace {
 // How long to wait for the window manager to take the dialog off the screen. Past
 // it the capture goes on: a hung window manager must not hang the program.
 constexpr int offScreenTimeoutMs = 3000;
-// Time for the windows the dialog uncovered to repaint themselves.
-constexpr int settleMs = 100;
+// The windows the dialog or the tray icon uncovered have repainted once nothing was
+// drawn there for repaintQuietMs; a program that never repaints holds the capture
+// back repaintTimeoutMs at most.
+constexpr int repaintQuietMs = 20;
+constexpr int repaintTimeoutMs = 100;
 }  // namespace
+
+void TavCaptureDlg::WatchUncovered(bool trayIconLeaves) {
+    platform::Platform& system = platform::Get();
+    system.WatchRepaints();
+    uncovered = wxRegion();
+    if (trayIconLeaves) uncovered.Union(system.TrayIconArea());
+    wxRect frame;
+    if (IsShown() && !IsIconized() && system.GetWindowRect(system.NativeWindow(this), frame))
+        uncovered.Union(frame);
+}
+
+void TavCaptureDlg::WaitUncoveredRepainted() {
+    platform::Get().WaitRepainted(uncovered, repaintQuietMs, repaintTimeoutMs);
+    uncovered = wxRegion();
+}
 
 void TavCaptureDlg::StartCapture() {
     if (CaptureController::Get().busy) return;
     capturePending = true;
+    // Started before anything leaves the screen, so that no repaint is missed.
+    const bool trayIconLeaves = trayIcon && trayIcon->IsIconInstalled();
+    WatchUncovered(trayIconLeaves);
     if (trayIcon) trayIcon->RemoveIcon();
     wasShown = IsShown();
     iconizedForCapture = false;
@@ -51,13 +72,14 @@ void TavCaptureDlg::OnIdle(wxIdleEvent& event) {
             ShowWindowOnly(false);
             WaitUntilOffScreen(offScreenTimeoutMs);
         }
-        wxMilliSleep(settleMs);
+        WaitUncoveredRepainted();
         CaptureController::Get().Capture([this, restore = iconizedForCapture, show = wasShown] {
             ReturnFromCapture(restore, show);
         });
     } else if (pickRegionPending) {
         pickRegionPending = false;
-        if (WaitUntilOffScreen(offScreenTimeoutMs)) wxMilliSleep(settleMs);
+        if (!WaitUntilOffScreen(offScreenTimeoutMs)) uncovered = wxRegion();
+        WaitUncoveredRepainted();
         PickRegion();
         Iconize(false);
     }

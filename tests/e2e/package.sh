@@ -11,7 +11,7 @@ cpack --config "$KESTRUN_BUILD_DIR/CPackConfig.cmake" -B "$out" >"$E2E_SCRATCH/c
 deb=$(ls "$out"/kestrun_*.deb) || fail "no package in $out"
 [ "$(dpkg-deb -f "$deb" Package)" = kestrun ] || fail "wrong package name"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libwxgtk3.2 libgtk-3 libx11 libxtst libcurl libpng16 libnettle; do
+for library in libwxgtk3.2 libgtk-3 libx11 libxtst libcurl libdeflate libnettle; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 

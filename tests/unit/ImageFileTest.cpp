@@ -190,6 +190,34 @@ TEST_F(ImageFileTest, PngColourTypeAndBmpBitDepthInTheFileHeaders) {
     }
 }
 
+TEST_F(ImageFileTest, LargePngIsCompressedInJoinedPiecesAndReadsBackExactly) {
+    // Large enough to be compressed in pieces on several cores, which must join into one
+    // valid stream: noise (stored blocks), text-like edges and flat areas (Huffman blocks).
+    const int width = 2000, height = 1500;
+    wxImage picture(width, height);
+    unsigned char* p = picture.GetData();
+    unsigned noise = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, p += 3) {
+            noise = noise * 1103515245u + 12345u;
+            const bool busy = (y / 100) % 3 == 0, text = (y / 100) % 3 == 1;
+            p[0] = busy ? (noise >> 16) & 0xff : text ? ((x / 3 + y) % 7 ? 255 : 20) : 230;
+            p[1] = busy ? (noise >> 8) & 0xff : text ? p[0] : 235;
+            p[2] = busy ? noise & 0xff : text ? p[0] : uint8_t(y);
+        }
+    Settings().captureFileType = CaptureFileType::Png;
+    for (int mode : {0, 1}) {
+        Settings().pngColorMode = mode;
+        wxImage back;
+        ASSERT_TRUE(back.LoadFile(Write(picture, wxString::Format("large%d", mode)))) << mode;
+        ASSERT_EQ(back.GetSize(), picture.GetSize());
+        // Grey may round the luma one step apart from the toolkit's conversion.
+        const wxImage expected =
+            mode == 0 ? picture : picture.ConvertToGreyscale(0.299, 0.587, 0.114);
+        EXPECT_LE(MaxDifference(back, expected), mode == 0 ? 0 : 1) << mode;
+    }
+}
+
 TEST_F(ImageFileTest, PngKeepsAlphaAndMasksAndWhiteStaysWhiteInGrey) {
     wxImage picture = KnownPicture();
     picture.SetAlpha();

@@ -1,0 +1,96 @@
+// Waiting for repaints on the test display: a capture that follows a window leaving the
+// screen sees what was under it fully redrawn by its own program; the tray's place.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/bmpbndl.h>
+#include <wx/dcmemory.h>
+#include <wx/taskbar.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "platform/X11Platform.h"
+
+namespace {
+
+platform::X11Platform& X11() {
+    return dynamic_cast<platform::X11Platform&>(platform::Get());
+}
+
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+wxString Fixture(const wxString& name, const wxString& arguments) {
+    const char* build = getenv("KESTRUN_BUILD_DIR");
+    return wxString(build ? build : ".") + "/fixtures/" + name + " " + arguments;
+}
+
+// Pixels of `area` on the screen that are not `colour`.
+long long Others(const wxRect& area, unsigned char r, unsigned char g, unsigned char b) {
+    wxImage picture;
+    if (!X11().GrabScreenArea(area, picture)) return -1;
+    long long count = 0;
+    const unsigned char* p = picture.GetData();
+    for (long long i = 0; i < static_cast<long long>(area.width) * area.height; ++i, p += 3)
+        count += p[0] != r || p[1] != g || p[2] != b;
+    return count;
+}
+
+}  // namespace
+
+TEST(RepaintPlatformTest, WaitLastsUntilTheUncoveredProgramHasRedrawnEverything) {
+    // A program that redraws in strips over about 100 ms, under a cover of another colour.
+    const wxRect place(300, 250, 240, 160);
+    const wxString where =
+        wxString::Format("%d %d %d %d", place.x, place.y, place.width, place.height);
+    // Checked well inside, wherever the window manager's frame puts the two windows.
+    const wxRect area = wxRect(place).Deflate(40);
+    const long painter = wxExecute(Fixture("slow_paint_window", where + " 30c060"), wxEXEC_ASYNC);
+    ASSERT_GT(painter, 0);
+    ASSERT_TRUE(WaitFor([&] { return Others(area, 0x30, 0xc0, 0x60) == 0; }));
+    const long cover = wxExecute(Fixture("solid_window", where + " 2040d0"), wxEXEC_ASYNC);
+    ASSERT_GT(cover, 0);
+    ASSERT_TRUE(WaitFor([&] { return Others(area, 0x20, 0x40, 0xd0) == 0; }));
+
+    X11().WatchRepaints();
+    wxKill(cover, wxSIGKILL);
+    // A generous quiet time: the painter's 10 ms gaps must not end the wait on a busy
+    // machine, while its whole redraw must.
+    X11().WaitRepainted(wxRegion(area), 1000, 20000);
+    EXPECT_EQ(Others(area, 0x30, 0xc0, 0x60), 0) << "the picture would show a half-drawn window";
+    wxKill(painter, wxSIGKILL);
+}
+
+TEST(RepaintPlatformTest, TrayIconAreaIsWhereTheIconSitsInTheTray) {
+    EXPECT_TRUE(X11().TrayIconArea().IsEmpty()) << "no icon yet";
+    auto icon = std::make_unique<wxTaskBarIcon>();
+    wxBitmap picture(16, 16);
+    {
+        wxMemoryDC dc(picture);
+        dc.SetBackground(*wxRED_BRUSH);
+        dc.Clear();
+    }
+    ASSERT_TRUE(icon->SetIcon(wxBitmapBundle::FromBitmap(picture), "repaint test"));
+    // The test display's tray host is a 120 by 24 panel at the bottom right.
+    const wxSize screen = X11().ScreenSize();
+    const wxRect panel(screen.x - 120, screen.y - 24, 120, 24);
+    wxRect area;
+    // The tray places the icon a moment after taking it in.
+    EXPECT_TRUE(WaitFor([&] {
+        area = X11().TrayIconArea();
+        return !area.IsEmpty() && panel.Contains(area);
+    })) << area.x
+        << "," << area.y << " " << area.width << "x" << area.height;
+    icon->RemoveIcon();
+    EXPECT_TRUE(WaitFor([&] { return X11().TrayIconArea().IsEmpty(); }));
+}
