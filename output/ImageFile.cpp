@@ -192,7 +192,9 @@ wxString WriteNewImageFile(wxImage& image, wxBitmapType type, const wxString& na
         }
         close(fd);
         if (temp.Commit(candidate)) return candidate;
+        const int error = errno;  // the message says why
         wxRemoveFile(candidate);
+        errno = error;
         return wxString();
     }
 }
