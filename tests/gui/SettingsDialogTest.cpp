@@ -4,11 +4,13 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/choicebk.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/filepicker.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/wfstream.h>
 
 #include "gui/DialogDriver.h"
 #include "output/AutomaticFileName.h"
@@ -62,6 +64,9 @@ protected:
         wxRemoveFile(scratch);
         wxFileName::Mkdir(scratch);
         CaptureSettings& s = Settings();
+        // OK writes the settings file: a scratch one.
+        previousStore = s.storePath;
+        s.storePath = scratch + "/config";
         s.hotKeyName = "F5";
         s.hotKeyModifier = HotKeyModifier::Ctrl | HotKeyModifier::Alt;
         s.autoRun = false;
@@ -76,6 +81,7 @@ protected:
         previousClock = SetNameClock([] { return wxDateTime(5, wxDateTime::Mar, 2009, 14, 7, 9); });
     }
     void TearDown() override {
+        Settings().storePath = previousStore;
         SetNameClock(previousClock);
         platform::Install(std::move(previousPlatform));
         wxFileName::Rmdir(scratch, wxPATH_RMDIR_RECURSIVE);
@@ -122,6 +128,7 @@ protected:
     platform::FakePlatform* fake = nullptr;
     std::unique_ptr<platform::Platform> previousPlatform;
     wxString scratch;
+    wxString previousStore;
     NameClock previousClock;
 };
 
@@ -162,6 +169,27 @@ TEST_F(SettingsDialogTest, ChangedModifiersReRegisterTheHotKey) {
     EXPECT_EQ(reRegistrations, 1);
     EXPECT_EQ(Settings().hotKeyModifier,
               HotKeyModifier::Ctrl | HotKeyModifier::Alt | HotKeyModifier::Shift);
+}
+
+// A confirmed change is in the settings file at once; a cancelled one is not.
+TEST_F(SettingsDialogTest, OkWritesTheSettingsFileAndCancelDoesNot) {
+    auto stored = [&](const char* key) {
+        if (!wxFileExists(Settings().storePath)) return wxString("(no file)");
+        wxFileInputStream in(Settings().storePath);
+        wxFileConfig config(in);
+        return config.Read(key, "(none)");
+    };
+    auto untick = [&](TavCaptureSettingsDlg& dialog, int button) {
+        return std::vector<Step>{
+            {[&] { return HasFocusWithin(dialog); },
+             [&] { Control<wxCheckBox>(dialog, "ID_CHECKBOX_CLOSE_TO_TRAY")->SetValue(false); }},
+            Press(dialog, button)};
+    };
+    RunOptions([&](TavCaptureSettingsDlg& dialog) { return untick(dialog, wxID_CANCEL); });
+    EXPECT_EQ(stored("/System/CloseToTray"), "(no file)");
+    RunOptions([&](TavCaptureSettingsDlg& dialog) { return untick(dialog, wxID_OK); });
+    EXPECT_EQ(stored("/System/CloseToTray"), "0");
+    EXPECT_EQ(stored("/System/HotKeyName"), "F5");
 }
 
 TEST_F(SettingsDialogTest, JpgPageStoresOne) {
