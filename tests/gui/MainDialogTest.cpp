@@ -3,18 +3,16 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/choicebk.h>
-#include <wx/fileconf.h>
 #include <wx/filepicker.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
-#include <wx/wfstream.h>
 
 #include "gui/DialogDriver.h"
 #include "platform/Platform.h"
 #include "settings/CaptureSettings.h"
+#include "support/ScratchSettingsFile.h"
 #include "support/SettingsRestorer.h"
-#include "support/TestEnvironment.h"
 #include "ui/TavCaptureDlg.h"
 #include "ui/TavTransparentButton.h"
 
@@ -337,19 +335,12 @@ TEST(MainDialog, PanelControlsTakeRealInput) {
 TEST(MainDialog, ChangesReachTheSettingsFileOnceTheySettle) {
     LoadArchive();
     testsupport::SettingsRestorer restore;
-    testsupport::ScratchFolder folder("kestrun-store");
+    testsupport::ScratchSettingsFile file;
+    auto stored = [&](const char* key) { return file.Stored(key); };
     CaptureSettings& settings = Settings();
-    const wxString previousStore = settings.storePath;
-    settings.storePath = folder / "config";
     settings.includeCursor = false;
     settings.scrollFromTop = true;
     settings.mode = CaptureMode::Window;
-    auto stored = [&](const char* key) {
-        if (!wxFileExists(settings.storePath)) return wxString("(no file)");
-        wxFileInputStream in(settings.storePath);
-        wxFileConfig config(in);
-        return config.Read(key, "(none)");
-    };
     {
         ShownDialog shown;
         TavCaptureDlg& dialog = shown.dialog;
@@ -361,7 +352,6 @@ TEST(MainDialog, ChangesReachTheSettingsFileOnceTheySettle) {
         EXPECT_EQ(stored("/CaptureMode/Scroll/FromTop"), "0");
         EXPECT_EQ(stored("/CaptureMode/Mode"), "3");
     }
-    settings.storePath = previousStore;
 }
 
 // Every control shows the stored value, also one the lists lack, and keeps it through
@@ -369,10 +359,8 @@ TEST(MainDialog, ChangesReachTheSettingsFileOnceTheySettle) {
 TEST(MainDialog, ControlsKeepTheStoredValues) {
     LoadArchive();
     testsupport::SettingsRestorer restore;
-    testsupport::ScratchFolder folder("kestrun-store");
+    testsupport::ScratchSettingsFile file;  // the settled changes go there
     CaptureSettings& settings = Settings();
-    const wxString previousStore = settings.storePath;
-    settings.storePath = folder / "config";
     settings.mode = CaptureMode::Region;
     settings.sampleWindowSize = 19;
     settings.sampleScaleSize = 9;
@@ -424,21 +412,20 @@ TEST(MainDialog, ControlsKeepTheStoredValues) {
 
         // The File box, undetermined while the program writes the file, is checked by a
         // click and unchecked (undetermined again) by the next.
-        auto* file = Control<wxCheckBox>(dialog, "ID_CHECKBOX_TARGET_FILE");
-        EXPECT_EQ(file->Get3StateValue(), wxCHK_UNDETERMINED);
-        ClickReally(file);
+        auto* fileBox = Control<wxCheckBox>(dialog, "ID_CHECKBOX_TARGET_FILE");
+        EXPECT_EQ(fileBox->Get3StateValue(), wxCHK_UNDETERMINED);
+        ClickReally(fileBox);
         EXPECT_TRUE(WaitFor([&] {
             return settings.targetType ==
                        (CaptureTarget::Clipboard | CaptureTarget::File | CaptureTarget::Program) &&
                    !dialog.settingsDirty;
         })) << settings.targetType;
-        EXPECT_EQ(file->Get3StateValue(), wxCHK_CHECKED);
-        ClickReally(file);
+        EXPECT_EQ(fileBox->Get3StateValue(), wxCHK_CHECKED);
+        ClickReally(fileBox);
         EXPECT_TRUE(WaitFor([&] {
             return settings.targetType == (CaptureTarget::Clipboard | CaptureTarget::Program) &&
                    !dialog.settingsDirty;
         })) << settings.targetType;
-        EXPECT_EQ(file->Get3StateValue(), wxCHK_UNDETERMINED);
+        EXPECT_EQ(fileBox->Get3StateValue(), wxCHK_UNDETERMINED);
     }
-    settings.storePath = previousStore;
 }

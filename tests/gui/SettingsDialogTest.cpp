@@ -4,19 +4,18 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/choicebk.h>
-#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/filepicker.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/wfstream.h>
 
 #include "gui/DialogDriver.h"
 #include "output/AutomaticFileName.h"
 #include "output/FileNaming.h"
 #include "platform/FakePlatform.h"
 #include "settings/CaptureSettings.h"
+#include "support/ScratchSettingsFile.h"
 #include "support/SettingsRestorer.h"
 #include "ui/TavCaptureSettingsDlg.h"
 
@@ -64,9 +63,6 @@ protected:
         wxRemoveFile(scratch);
         wxFileName::Mkdir(scratch);
         CaptureSettings& s = Settings();
-        // OK writes the settings file: a scratch one.
-        previousStore = s.storePath;
-        s.storePath = scratch + "/config";
         s.hotKeyName = "F5";
         s.hotKeyModifier = HotKeyModifier::Ctrl | HotKeyModifier::Alt;
         s.autoRun = false;
@@ -81,7 +77,6 @@ protected:
         previousClock = SetNameClock([] { return wxDateTime(5, wxDateTime::Mar, 2009, 14, 7, 9); });
     }
     void TearDown() override {
-        Settings().storePath = previousStore;
         SetNameClock(previousClock);
         platform::Install(std::move(previousPlatform));
         wxFileName::Rmdir(scratch, wxPATH_RMDIR_RECURSIVE);
@@ -128,8 +123,8 @@ protected:
     platform::FakePlatform* fake = nullptr;
     std::unique_ptr<platform::Platform> previousPlatform;
     wxString scratch;
-    wxString previousStore;
     NameClock previousClock;
+    testsupport::ScratchSettingsFile settingsFile;  // OK writes the settings file
 };
 
 }  // namespace
@@ -173,12 +168,7 @@ TEST_F(SettingsDialogTest, ChangedModifiersReRegisterTheHotKey) {
 
 // A confirmed change is in the settings file at once; a cancelled one is not.
 TEST_F(SettingsDialogTest, OkWritesTheSettingsFileAndCancelDoesNot) {
-    auto stored = [&](const char* key) {
-        if (!wxFileExists(Settings().storePath)) return wxString("(no file)");
-        wxFileInputStream in(Settings().storePath);
-        wxFileConfig config(in);
-        return config.Read(key, "(none)");
-    };
+    auto stored = [&](const char* key) { return settingsFile.Stored(key); };
     auto untick = [&](TavCaptureSettingsDlg& dialog, int button) {
         return std::vector<Step>{
             {[&] { return HasFocusWithin(dialog); },
