@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <wx/utils.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -40,6 +41,41 @@ void RemoveStaleLock(const wxString& path) {
     if (::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type == F_UNLCK) ::unlink(path.fn_str());
     ::close(fd);
 }
+
+// Serialises the instance check between processes starting at the same moment (a
+// double-clicked launcher): without it, one start's stale-lock removal can delete the
+// lock file another start has just created and not yet locked, and both become the
+// first instance. A record lock on a file of its own, never removed, held from before
+// the stale-lock removal until the checker holds its lock; the system drops it if the
+// process dies.
+class CheckGuard {
+public:
+    explicit CheckGuard(const wxString& path) {
+        if (path.empty()) return;
+        fd = ::open(path.fn_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        // The other start holds it for a moment only; a stopped one must not block
+        // this start for ever.
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            if (::fcntl(fd, F_SETLK, &lock) == 0) return;
+            if (errno != EACCES && errno != EAGAIN) break;
+            wxMilliSleep(10);
+        }
+        ::close(fd);
+        fd = -1;
+    }
+    ~CheckGuard() {
+        if (fd >= 0) ::close(fd);  // closing drops the lock
+    }
+    CheckGuard(const CheckGuard&) = delete;
+    CheckGuard& operator=(const CheckGuard&) = delete;
+
+private:
+    int fd = -1;
+};
 
 // Shuts down this process's sockets connected to the address, which wakes a
 // hand-over that waits for an answer. Only sockets talking to our own service are
@@ -144,10 +180,16 @@ bool CheckSingleInstance(wxSingleInstanceChecker*& instanceChecker, TavServer& s
                          const wxString& command) {
     wxString folder = InstanceLockFolder();
     wxString address = InstanceServiceAddress();
-    if (!folder.empty()) RemoveStaleLock(folder + "/" + InstanceCheckerName);
-    instanceChecker = new wxSingleInstanceChecker;
-    if (!instanceChecker->Create(InstanceCheckerName, folder) ||
-        !instanceChecker->IsAnotherRunning()) {
+    bool another;
+    {
+        CheckGuard guard(folder.empty() ? wxString()
+                                        : folder + "/" + InstanceCheckerName + ".check");
+        if (!folder.empty()) RemoveStaleLock(folder + "/" + InstanceCheckerName);
+        instanceChecker = new wxSingleInstanceChecker;
+        another = instanceChecker->Create(InstanceCheckerName, folder) &&
+                  instanceChecker->IsAnotherRunning();
+    }
+    if (!another) {
         if (!address.empty()) server.Create(address);
         return false;
     }

@@ -76,6 +76,7 @@ void CaptureController::CaptureWithOverlay() {
     // Built before the overlay exists, so the overlay is never part of the tree.
     BuildWindowTree();
     if (!screen || !screen->IsOk() || !root.hwnd || !host) return;
+    failureReported = false;
 
     OverlaySelection selection;
     if (!host->SelectOnOverlay(screen, root, selection)) return;
@@ -101,8 +102,13 @@ void CaptureController::CaptureWithOverlay() {
     }
     if (captured)
         SendToTargets(out);
-    else
+    else if (!failureReported)
         platform::ShowMessage("Failed to capture scrolling window.", "Error", wxOK | wxICON_ERROR);
+}
+
+void CaptureController::ReportTooLarge(long long width, long long height) {
+    ReportPictureTooLarge(width, height);
+    failureReported = true;
 }
 
 void CaptureController::SendToTargets(const Picture& picture) {

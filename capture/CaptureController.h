@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "capture/Picture.h"
 #include "capture/WindowNode.h"
@@ -40,7 +41,8 @@ public:
     std::atomic<bool> busy{false};
 
     // The host the capture flow reports to; null until the application sets one.
-    void SetHost(CaptureHost* host) { this->host = host; }
+    // Returns the previous host.
+    CaptureHost* SetHost(CaptureHost* host) { return std::exchange(this->host, host); }
 
     // Runs one capture; afterwards `returnToCaller` (when given) brings the requesting
     // dialog back to the state it had before the request.
@@ -68,4 +70,7 @@ private:
     void SendToTargets(const Picture& picture);
 
     CaptureHost* host = nullptr;
+    // The current capture already told the user why it failed (the size limit).
+    bool failureReported = false;
+    void ReportTooLarge(long long width, long long height);
 };

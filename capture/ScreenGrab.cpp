@@ -58,7 +58,7 @@ bool CaptureController::CutRegion(Picture& out, const wxRegion& region) {
     const FrameStyle style = FrameStyle::FromSettings();
     if (!CreateFramedBitmap(out, box, style)) {
         const int m = style.Margin();
-        ReportPictureTooLarge(box.width + 2LL * m, box.height + 2LL * m);
+        ReportTooLarge(box.width + 2LL * m, box.height + 2LL * m);
         return false;
     }
     if (!screen || !screen->IsOk()) return false;

@@ -116,8 +116,7 @@ bool CaptureController::CaptureScrolling(const WindowHit& hit, Picture& out) {
     if (extent.height > 10000 && !AskTallCapture()) return false;
     const FrameStyle style = FrameStyle::FromSettings();
     if (!CreateFramedBitmap(out, extent, style)) {
-        ReportPictureTooLarge(extent.width + 2LL * style.Margin(),
-                              extent.height + 2LL * style.Margin());
+        ReportTooLarge(extent.width + 2LL * style.Margin(), extent.height + 2LL * style.Margin());
         return false;
     }
     return ScrollByMessages(hit, out);

@@ -9,6 +9,7 @@
 #include <wx/imagbmp.h>
 #include <wx/imagpng.h>
 #include <wx/msgdlg.h>
+#include <wx/mstream.h>
 #include <wx/wfstream.h>
 
 #include <cerrno>
@@ -60,23 +61,41 @@ bool HaveHandler(wxBitmapType type) {
     return wxImage::FindHandler(type) != nullptr;
 }
 
+// Encodes the image for the file at path into stream.
+bool Encode(wxImage& image, wxBitmapType type, const wxString& path, wxOutputStream& stream) {
+    if (!image.IsOk() || !HaveHandler(type)) return false;
+    // XPM names its array after the file, as a direct save to path would.
+    image.SetOption(wxIMAGE_OPTION_FILENAME, wxFileName(path).GetName());
+    // PNG has its own writer: the toolkit's is slow, and its grey output wraps light
+    // colours around (white comes out nearly black).
+    return type == wxBITMAP_TYPE_PNG ? WritePng(image, stream) : image.SaveFile(stream, type);
+}
+
 // Encodes the image into a new temporary file beside path.
 bool EncodeToTemporaryFile(wxImage& image, wxBitmapType type, const wxString& path,
                            platform::TemporaryFile& temp) {
-    if (!image.IsOk() || !HaveHandler(type) || !temp.IsOk()) return false;
-    // XPM names its array after the file, as a direct save to path would.
-    image.SetOption(wxIMAGE_OPTION_FILENAME, wxFileName(path).GetName());
+    if (!temp.IsOk()) return false;
     bool ok;
     {
         platform::TemporaryFileStream fileStream(temp);
         wxBufferedOutputStream stream(fileStream, 1 << 16);  // 64 KiB
-        // PNG has its own writer: the toolkit's is slow, and its grey output
-        // wraps light colours around (white comes out nearly black).
-        ok = type == wxBITMAP_TYPE_PNG ? WritePng(image, stream) : image.SaveFile(stream, type);
+        ok = Encode(image, type, path, stream);
         ok = stream.Close() && ok;
         ok = ok && fileStream.IsOk() && stream.GetLastError() == wxSTREAM_NO_ERROR;
     }
     return temp.Close() && ok;
+}
+
+// Writes the encoded image over the existing file at path, for a file whose folder
+// takes no new files. Encoded completely first, so a failed encoding leaves the old
+// picture whole.
+bool OverwriteInPlace(wxImage& image, wxBitmapType type, const wxString& path) {
+    wxMemoryOutputStream encoded;
+    if (!Encode(image, type, path, encoded) || encoded.GetLastError() != wxSTREAM_NO_ERROR)
+        return false;
+    const wxStreamBuffer& buffer = *encoded.GetOutputStreamBuffer();
+    return platform::OverwriteFileContents(path, buffer.GetBufferStart(),
+                                           static_cast<size_t>(encoded.GetSize()));
 }
 }  // namespace
 
@@ -133,11 +152,23 @@ wxImage SharedPictureView(const wxImage& picture) {
 }
 
 bool WriteImageFile(wxImage& image, wxBitmapType type, const wxString& path) {
-    platform::TemporaryFile temp(path);
-    if (!EncodeToTemporaryFile(image, type, path, temp)) return false;
+    // A link keeps pointing where it pointed: the file it names is replaced.
+    const wxString target = platform::LinkTarget(path);
+    platform::TemporaryFile temp(target);
+    if (!temp.IsOk()) {
+        // A folder that takes no new files can still hold a writable file.
+        const int error = errno;
+        if ((error == EACCES || error == EPERM || error == EROFS) &&
+            access(target.fn_str(), W_OK) == 0)
+            return OverwriteInPlace(image, type, target);
+        errno = error;
+        return false;
+    }
+    if (!EncodeToTemporaryFile(image, type, target, temp)) return false;
     // A replaced file keeps its permissions.
     struct stat existing;
-    if (stat(path.fn_str(), &existing) == 0) chmod(temp.Path().fn_str(), existing.st_mode & 07777);
+    if (stat(target.fn_str(), &existing) == 0)
+        chmod(temp.Path().fn_str(), existing.st_mode & 07777);
     return temp.Commit();
 }
 
@@ -161,7 +192,9 @@ wxString WriteNewImageFile(wxImage& image, wxBitmapType type, const wxString& na
         }
         close(fd);
         if (temp.Commit(candidate)) return candidate;
+        const int error = errno;  // the message says why
         wxRemoveFile(candidate);
+        errno = error;
         return wxString();
     }
 }

@@ -3,6 +3,9 @@
 
 #include <wx/clipbrd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "output/ExternalProgram.h"
 #include "output/FileNaming.h"
 #include "output/ImageFile.h"
@@ -18,9 +21,33 @@ void PutOnClipboard(const Picture& picture) {
     wxTheClipboard->Close();
 }
 
+// Why a write failed, in words the user can act on.
+wxString FailureReason(int error) {
+    switch (error) {
+        case 0:
+            return "The picture could not be encoded.";
+        case ENOSPC:
+        case EDQUOT:
+            return "There is no space left on the disk.";
+        case EACCES:
+        case EPERM:
+            return "You have no permission to write there.";
+        case EROFS:
+            return "The disk is read-only.";
+        case ENAMETOOLONG:
+            return "The file name is too long.";
+        case ENOENT:
+        case ENOTDIR:
+            return "The folder does not exist.";
+        default:
+            return wxString::FromUTF8(std::strerror(error)) + ".";
+    }
+}
+
 // Writes the file; returns its path, or empty when the user cancelled Save-as
-// (cancelled is then true) or the write failed.
-wxString SaveToFile(const Picture& picture, bool& cancelled) {
+// (cancelled is then true) or the write failed (the file tried and the system's error
+// number are then in failedPath and error).
+wxString SaveToFile(const Picture& picture, bool& cancelled, wxString& failedPath, int& error) {
     cancelled = false;
     const CaptureSettings& settings = Settings();
     const int fileType = settings.captureFileType;
@@ -39,8 +66,17 @@ wxString SaveToFile(const Picture& picture, bool& cancelled) {
     wxImage image = SharedPictureView(picture);
     ApplyImageSaveOptions(image);
     const wxBitmapType type = BitmapType(fileType);
-    if (!name.empty()) return WriteNewImageFile(image, type, name, FileExtension(fileType));
-    return WriteImageFile(image, type, path) ? path : wxString();
+    errno = 0;
+    wxString written;
+    if (!name.empty())
+        written = WriteNewImageFile(image, type, name, FileExtension(fileType));
+    else if (WriteImageFile(image, type, path))
+        written = path;
+    if (written.empty()) {
+        error = errno;
+        failedPath = name.empty() ? path : name;
+    }
+    return written;
 }
 }  // namespace
 
@@ -55,10 +91,14 @@ void SendToTargets(const Picture& picture) {
     if (!(targets & (CaptureTarget::File | CaptureTarget::Program))) return;
 
     bool cancelled = false;
-    const wxString path = SaveToFile(picture, cancelled);
+    wxString failedPath;
+    int error = 0;
+    const wxString path = SaveToFile(picture, cancelled, failedPath, error);
     if (cancelled) return;
     if (path.empty()) {
-        platform::ShowMessage("Failed to save image file!", "Message", wxOK | wxICON_ERROR);
+        platform::ShowMessage(wxString::Format("Failed to save image file!\n\n%s\n%s", failedPath,
+                                               FailureReason(error)),
+                              "Message", wxOK | wxICON_ERROR);
         return;
     }
     if (!(targets & CaptureTarget::Program)) return;

@@ -70,6 +70,7 @@ TavFullScreenDlg::TavFullScreenDlg() {
     // the focus itself.
     SetCanFocus(true);
     Bind(wxEVT_ACTIVATE, &TavFullScreenDlg::OnActivate, this);
+    Bind(wxEVT_SHOW, &TavFullScreenDlg::OnShow, this);
     // Everything is painted in the paint handler: the frozen screen, frames, tip.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetEscapeId(wxID_NONE);
@@ -182,7 +183,17 @@ void TavFullScreenDlg::PaintFrame(wxDC& dc, const wxRect& area) {
     dc.DrawBitmap(wxBitmap(part), box.x, box.y);
 }
 
+// The pointer usually rests on what the user wants when the overlay opens: frames and
+// magnifiers follow it from the first moment, not only from the first motion.
+void TavFullScreenDlg::OnShow(wxShowEvent& event) {
+    if (event.IsShown() && !tracked && !ended) TrackPointer(wxGetMousePosition());
+    event.Skip();
+}
+
 void TavFullScreenDlg::OnLeftDown(wxMouseEvent& event) {
+    // A click where no motion was reported (the pointer warped, or events merged) picks
+    // what is under it, not what the last motion found.
+    if (!ended) CatchUpWith(event.GetPosition());
     switch (Settings().mode) {
         case CaptureMode::Window:
         case CaptureMode::Scrolling:
@@ -230,6 +241,7 @@ void TavFullScreenDlg::OnKeyDown(wxKeyEvent& event) {
             WarpPointer(p.x, p.y + 1);
             break;
         case WXK_RETURN:
+            if (!ended) CatchUpWith(p);
             EndSelection(true);
             break;
         case WXK_ESCAPE:

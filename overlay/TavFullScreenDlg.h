@@ -73,6 +73,7 @@ private:
     void OnKillFocus(wxFocusEvent& event);
     void OnSetFocus(wxFocusEvent& event);
     void OnActivate(wxActivateEvent& event);
+    void OnShow(wxShowEvent& event);
     void CheckFocusLoss();
 
     void PaintScreen(wxDC& dc, const wxRect& area);

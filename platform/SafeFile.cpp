@@ -148,4 +148,43 @@ bool ReplaceFileContents(const wxString& path, const void* data, size_t size, in
     return file.IsOk() && file.Write(data, size) && file.Commit();
 }
 
+bool OverwriteFileContents(const wxString& path, const void* data, size_t size) {
+    const int fd = ::open(path.fn_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const off_t length = static_cast<off_t>(size);
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0;
+    if (ok && !S_ISREG(info.st_mode)) {
+        ok = false;
+        errno = EINVAL;  // a device or a pipe: no picture is kept there
+    }
+    if (ok && length > info.st_size) {
+        const int reserved = ::posix_fallocate(fd, 0, length);
+        ok = reserved == 0 || reserved == EOPNOTSUPP || reserved == EINVAL;
+        if (!ok) errno = reserved;
+    }
+    const char* bytes = static_cast<const char*>(data);
+    for (off_t done = 0; ok && done < length;) {
+        const ssize_t written = ::pwrite(fd, bytes + done, size_t(length - done), done);
+        if (written < 0 && errno == EINTR) continue;
+        ok = written > 0;
+        if (ok) done += written;
+    }
+    ok = ok && ::ftruncate(fd, length) == 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) errno = error;
+    return ok;
+}
+
+wxString LinkTarget(const wxString& path) {
+    struct stat info;
+    if (::lstat(path.fn_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* resolved = ::realpath(path.fn_str(), nullptr);
+    if (!resolved) return path;
+    const wxString target = wxString::FromUTF8(resolved);
+    std::free(resolved);
+    return target.empty() ? path : target;
+}
+
 }  // namespace platform

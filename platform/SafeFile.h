@@ -63,6 +63,16 @@ private:
 // Replaces the file at `path` with `size` bytes through a TemporaryFile.
 bool ReplaceFileContents(const wxString& path, const void* data, size_t size, int mode = 0666);
 
+// Writes `size` bytes over the existing regular file at `path` in place, for a file
+// that cannot be replaced by a rename (its folder takes no new files). The new size is
+// reserved before the first byte changes, so a full disk leaves the old contents
+// whole; the file keeps its owner, permissions and links. False (errno set) on failure.
+bool OverwriteFileContents(const wxString& path, const void* data, size_t size);
+
+// The file `path` names through any symbolic links; `path` itself when it is no link
+// or its target cannot be resolved (a dangling link).
+wxString LinkTarget(const wxString& path);
+
 // Removes temporary files of `target` that ended processes left behind: the
 // TemporaryFile names above and the older "<name>.<pid>.tmp".
 void RemoveStaleTemporaryFiles(const wxString& target);

@@ -56,11 +56,31 @@ Window TopLevelXWindow(wxWindow* window) {
 }  // namespace
 
 struct HotKeyFilter {
+    // A press of a key that is held down: the server's autorepeat. With detectable
+    // autorepeat (the toolkit asks for it) repeats come as presses without releases;
+    // without it, as a release and a press with the same time stamp. A press long after
+    // the last one is a new one even when its release went unseen.
+    static bool IsAutoRepeat(const X11Platform::HotKeyGrab& grab, const XKeyEvent& press) {
+        if (press.time == grab.lastRelease && grab.lastRelease != 0) return true;
+        constexpr Time longestRepeatGap = 2000;  // above any usual repeat delay
+        return grab.down && press.time - grab.lastPress < longestRepeatGap;
+    }
+
     static GdkFilterReturn Filter(GdkXEvent* native, GdkEvent*, gpointer data) {
         auto* event = static_cast<XEvent*>(native);
         auto& owner = *static_cast<X11Platform*>(data);
         if (event->type != KeyPress && event->type != KeyRelease) return GDK_FILTER_CONTINUE;
-        if (!owner.hotKeyDisplay || event->xkey.window != DefaultRootWindow(owner.hotKeyDisplay))
+        if (!owner.hotKeyDisplay) return GDK_FILTER_CONTINUE;
+        if (event->type == KeyRelease) {
+            // The release ends the hold wherever it goes and whatever modifiers are
+            // still held.
+            for (auto& entry : owner.hotKeys)
+                if (entry.second.keycode == event->xkey.keycode && entry.second.down) {
+                    entry.second.down = false;
+                    entry.second.lastRelease = event->xkey.time;
+                }
+        }
+        if (event->xkey.window != DefaultRootWindow(owner.hotKeyDisplay))
             return GDK_FILTER_CONTINUE;
         unsigned int relevant = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
         for (auto& entry : owner.hotKeys) {
@@ -69,6 +89,10 @@ struct HotKeyFilter {
                 (event->xkey.state & relevant) != grab.modifiers)
                 continue;
             if (event->type == KeyPress) {
+                const bool repeat = IsAutoRepeat(grab, event->xkey);
+                grab.down = true;
+                grab.lastPress = event->xkey.time;
+                if (repeat) return GDK_FILTER_REMOVE;
                 // Copied: the handler may unregister (and so destroy) this grab.
                 auto onPress = grab.onPress;
                 if (onPress) onPress();

@@ -147,6 +147,11 @@ private:
         unsigned char keycode = 0;
         unsigned int modifiers = 0;
         std::function<void()> onPress;
+        // Held down since the last press that counted: presses until its release are
+        // the key's autorepeat. Server times in milliseconds.
+        bool down = false;
+        unsigned long lastPress = 0;
+        unsigned long lastRelease = 0;
     };
     std::map<int, HotKeyGrab> hotKeys;
     Display* hotKeyDisplay = nullptr;

@@ -45,6 +45,23 @@ bool InArchive(const char* name) {
 wxString Decimal(int value) {
     return wxString::Format("%d", value);
 }
+
+// How long the controls stay untouched before their values count as settled.
+constexpr int settleDelayMs = 1000;
+
+// Selects the item that shows `value`. A value the list lacks (from a hand-edited
+// settings file) is added in numeric order: a choice showing another value, or none,
+// would store that one at the next change.
+void SelectNumber(wxChoice* choice, int value) {
+    const wxString text = Decimal(value);
+    int item = choice->FindString(text, true);
+    if (item == wxNOT_FOUND) {
+        unsigned int at = 0;
+        while (at < choice->GetCount() && LenientNumber(choice->GetString(at)) < value) ++at;
+        item = choice->Insert(text, at);
+    }
+    choice->SetSelection(item);
+}
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog)
@@ -74,7 +91,7 @@ wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog)
     EVT_TEXT(XRCID("ID_TEXTCTRL_PAGE_INTERVAL"), TavCaptureDlg::OnDeferredChange)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_CURSOR"), TavCaptureDlg::OnCursor)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_CLIPBOARD"), TavCaptureDlg::OnDeferredChange)
-    EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_FILE"), TavCaptureDlg::OnDeferredChange)
+    EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_FILE"), TavCaptureDlg::OnFileTarget)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_PROGRAM"), TavCaptureDlg::OnDeferredChange)
     EVT_FILEPICKER_CHANGED(XRCID("ID_FILEPICKERCTRL_TARGET_PROGRAM"),
                            TavCaptureDlg::OnTargetProgramPath)
@@ -129,6 +146,20 @@ TavCaptureDlg::TavCaptureDlg() {
     SetControlsFromSettings();
     settingsDirty = false;  // filling the texts raised their change events
 
+    // Every change the user makes here is written to the settings file once the
+    // changes settle (a typed number is many changes), not only at the end of the
+    // program: a crash must not lose them. Handlers of the table run as before.
+    settleTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &TavCaptureDlg::OnSettled, this, settleTimer.GetId());
+    for (wxEventType type : {wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT})
+        Bind(type, &TavCaptureDlg::OnUserChange, this);
+    Bind(wxEVT_COLOURPICKER_CHANGED, &TavCaptureDlg::OnUserChange, this);
+    Bind(wxEVT_FILEPICKER_CHANGED, &TavCaptureDlg::OnUserChange, this);
+    for (const char* name : modeButtonNames)
+        Bind(wxEVT_BUTTON, &TavCaptureDlg::OnUserChange, this, XRCID(name));
+    Bind(wxEVT_CHOICEBOOK_PAGE_CHANGED, &TavCaptureDlg::OnModePage, this,
+         XRCID("ID_CHOICEBOOK_PROFILES"));
+
     GetSizer()->SetSizeHints(this);
     Centre();
 
@@ -144,6 +175,7 @@ TavCaptureDlg::TavCaptureDlg() {
 }
 
 TavCaptureDlg::~TavCaptureDlg() {
+    settleTimer.Stop();
     if (!loaded) return;
     current = nullptr;
     UnregisterCaptureHotKey();
@@ -175,11 +207,8 @@ void TavCaptureDlg::SetControlsFromSettings() {
     const std::pair<const char*, int> samples[] = {
         {"ID_CHOICE_SAMPLE_WINDOW", settings.sampleWindowSize},
         {"ID_CHOICE_SAMPLE_SCALE", settings.sampleScaleSize}};
-    for (const auto& sample : samples) {
-        wxChoice* choice = XRCCTRL(*this, sample.first, wxChoice);
-        int item = choice->FindString(Decimal(sample.second), true);
-        if (item != wxNOT_FOUND) choice->SetSelection(item);
-    }
+    for (const auto& sample : samples)
+        SelectNumber(XRCCTRL(*this, sample.first, wxChoice), sample.second);
 
     XRCCTRL(*this, "ID_CHECKBOX_SCROLL_FROM_TOP", wxCheckBox)->SetValue(settings.scrollFromTop);
     XRCCTRL(*this, "ID_TEXTCTRL_PAGE_INTERVAL", wxTextCtrl)
@@ -194,15 +223,14 @@ void TavCaptureDlg::SetControlsFromSettings() {
 
     XRCCTRL(*this, "ID_CHECKBOX_EFFECT_STROKE", wxCheckBox)->SetValue(settings.strokeApply);
     EnableStrokeControls(settings.strokeApply);
-    XRCCTRL(*this, "ID_CHOICE_EFFECT_STROKE_WIDTH", wxChoice)
-        ->SetSelection(settings.strokeWidth - 1);
+    SelectNumber(XRCCTRL(*this, "ID_CHOICE_EFFECT_STROKE_WIDTH", wxChoice), settings.strokeWidth);
     XRCCTRL(*this, "ID_COLOURPICKERCTRL_EFFECT_STROKE", wxColourPickerCtrl)
         ->SetColour(settings.strokeColor);
 
     XRCCTRL(*this, "ID_CHECKBOX_EFFECT_EXTRAPIXELS", wxCheckBox)
         ->SetValue(settings.extraWidthApply);
     EnableExtraPixelsControls(settings.extraWidthApply);
-    XRCCTRL(*this, "ID_CHOICE_EFFECT_EXTRAPIXELS", wxChoice)->SetSelection(settings.extraWidth - 1);
+    SelectNumber(XRCCTRL(*this, "ID_CHOICE_EFFECT_EXTRAPIXELS", wxChoice), settings.extraWidth);
     XRCCTRL(*this, "ID_COLOURPICKERCTRL_BACKGROUND", wxColourPickerCtrl)
         ->SetColour(settings.backgroundColor);
 }
@@ -229,15 +257,16 @@ void TavCaptureDlg::PostButtonClick(int buttonId) {
 }
 
 void TavCaptureDlg::SelectMode(const wxString& buttonName) {
+    // The page follows the mode even when the button already shows it.
+    int mode = Settings().mode;
+    auto* book = XRCCTRL(*this, "ID_CHOICEBOOK_PROFILES", wxChoicebook);
+    if (mode >= CaptureMode::Window && mode <= CaptureMode::FullScreen &&
+        static_cast<size_t>(mode) < book->GetPageCount() && book->GetSelection() != mode)
+        book->ChangeSelection(mode);
     TavTransparentButton* selected = FindControl<TavTransparentButton>(this, buttonName.c_str());
     if (!selected || selected->IsHighlighted()) return;
     for (const char* name : modeButtonNames) Button(name)->SetHighlighted(false);
     selected->SetHighlighted(true);
-    int mode = Settings().mode;
-    auto* book = XRCCTRL(*this, "ID_CHOICEBOOK_PROFILES", wxChoicebook);
-    if (mode >= CaptureMode::Window && mode <= CaptureMode::FullScreen &&
-        static_cast<size_t>(mode) < book->GetPageCount())
-        book->ChangeSelection(mode);
 }
 
 void TavCaptureDlg::NormalizeTargets(bool file, bool clipboard, bool program) {
@@ -256,6 +285,7 @@ void TavCaptureDlg::NormalizeTargets(bool file, bool clipboard, bool program) {
             fileBox->SetValue(false);
     }
     XRCCTRL(*this, "ID_FILEPICKERCTRL_TARGET_PROGRAM", wxFilePickerCtrl)->Enable(program);
+    fileShownUndetermined = fileBox->Get3StateValue() == wxCHK_UNDETERMINED;
 }
 
 void TavCaptureDlg::TransferControlsToSettings() {
@@ -383,6 +413,16 @@ void TavCaptureDlg::OnModeFullScreen(wxCommandEvent&) {
     SelectMode("ID_BITMAPBUTTON_FULLSCREEN");
 }
 
+// The page selector is a mode selector too: a page the user picks selects its mode, as
+// its button would, so page and mode never disagree.
+void TavCaptureDlg::OnModePage(wxBookCtrlEvent& event) {
+    const int page = event.GetSelection();
+    if (page < CaptureMode::Window || page > CaptureMode::FullScreen) return;
+    Settings().mode = page;
+    SelectMode(modeButtonNames[page]);
+    SaveWhenSettled();
+}
+
 void TavCaptureDlg::OnCapture(wxCommandEvent&) {
     StartCapture();
 }
@@ -422,6 +462,33 @@ void TavCaptureDlg::OnDeferredChange(wxCommandEvent&) {
     settingsDirty = true;
 }
 
+void TavCaptureDlg::OnUserChange(wxEvent& event) {
+    event.Skip();
+    SaveWhenSettled();
+}
+
+void TavCaptureDlg::SaveWhenSettled() {
+    settleTimer.StartOnce(settleDelayMs);
+}
+
+void TavCaptureDlg::OnSettled(wxTimerEvent&) {
+    if (settingsDirty) {
+        TransferControlsToSettings();
+        settingsDirty = false;
+    }
+    Settings().Save();
+}
+
+void TavCaptureDlg::OnFileTarget(wxCommandEvent&) {
+    settingsDirty = true;
+    // The undetermined box says the program writes the file anyway; a click on it asks
+    // for the file target itself. The toolkit would uncheck it, and the next transfer
+    // show it undetermined again: the box could never be checked.
+    auto* fileBox = XRCCTRL(*this, "ID_CHECKBOX_TARGET_FILE", wxCheckBox);
+    if (fileShownUndetermined) fileBox->Set3StateValue(wxCHK_CHECKED);
+    fileShownUndetermined = fileBox->Get3StateValue() == wxCHK_UNDETERMINED;
+}
+
 void TavCaptureDlg::OnPickRegion(wxCommandEvent&) {
     if (!pickRegionAvailable) return;
     WatchUncovered(false);
@@ -442,8 +509,10 @@ void TavCaptureDlg::OnStroke(wxCommandEvent& event) {
     EnableStrokeControls(event.IsChecked());
 }
 
+// The item's own number: a width added for a value from the file is not at its place
+// in the one-to-ten list.
 void TavCaptureDlg::OnStrokeWidth(wxCommandEvent& event) {
-    Settings().strokeWidth = event.GetSelection() + 1;
+    Settings().strokeWidth = LenientNumber(event.GetString());
 }
 
 void TavCaptureDlg::OnStrokeColour(wxColourPickerEvent& event) {
@@ -456,7 +525,7 @@ void TavCaptureDlg::OnExtraPixels(wxCommandEvent& event) {
 }
 
 void TavCaptureDlg::OnExtraPixelsWidth(wxCommandEvent& event) {
-    Settings().extraWidth = event.GetSelection() + 1;
+    Settings().extraWidth = LenientNumber(event.GetString());
 }
 
 void TavCaptureDlg::OnBackgroundColour(wxColourPickerEvent& event) {

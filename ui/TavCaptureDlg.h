@@ -6,10 +6,12 @@
 #include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/region.h>
+#include <wx/timer.h>
 
 #include <atomic>
 
 class TavTransparentButton;
+class wxBookCtrlEvent;
 class wxColourPickerEvent;
 class wxFileDirPickerEvent;
 
@@ -90,6 +92,8 @@ public:
 
     // A deferred control changed; the next idle event copies them all.
     bool settingsDirty = false;
+    // Runs once the user's changes have settled; writes the settings file.
+    wxTimer settleTimer;
     bool pickRegionPending = false;
     bool capturePending = false;
     bool wasShown = false;
@@ -127,6 +131,12 @@ private:
     void OnBackgroundColour(wxColourPickerEvent& event);
     void OnHotKey(wxKeyEvent& event);
     void OnModeButtonDoubleClick(wxMouseEvent& event);
+    void OnUserChange(wxEvent& event);
+    void OnFileTarget(wxCommandEvent& event);
+    void OnModePage(wxBookCtrlEvent& event);
+    // Writes the settings file once no further change came for a moment.
+    void SaveWhenSettled();
+    void OnSettled(wxTimerEvent& event);
 
     TavTransparentButton* Button(const char* name) const;
     void SetControlsFromSettings();
@@ -138,6 +148,8 @@ private:
 
     bool loaded = false;
     bool firstIdleDone = false;
+    // The file box shows the third state (program on, file off).
+    bool fileShownUndetermined = false;
 
     wxDECLARE_EVENT_TABLE();
 };

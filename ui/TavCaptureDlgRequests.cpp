@@ -78,9 +78,16 @@ void TavCaptureDlg::OnIdle(wxIdleEvent& event) {
         });
     } else if (pickRegionPending) {
         pickRegionPending = false;
-        if (!WaitUntilOffScreen(offScreenTimeoutMs)) uncovered = wxRegion();
+        // As for a capture: a minimise left unanswered must not leave the dialog
+        // on the frozen screen.
+        const bool hide = !WaitUntilOffScreen(offScreenTimeoutMs);
+        if (hide) {
+            ShowWindowOnly(false);
+            WaitUntilOffScreen(offScreenTimeoutMs);
+        }
         WaitUncoveredRepainted();
         PickRegion();
+        if (hide) ShowWindowOnly(true);
         Iconize(false);
     }
     if (!firstIdleDone) {
@@ -127,6 +134,7 @@ void TavCaptureDlg::PickRegion() {
                 setText("ID_TEXTCTRL_REGION_FIXED_HEIGHT", box.height);
                 settingsDirty = true;
             }
+            if (settingsDirty) SaveWhenSettled();
         }
     }
     controller.busy = false;

@@ -112,8 +112,12 @@ void TavCaptureSettingsDlg::OnFileNameOptions(wxCommandEvent&) {
         AutomaticFileName dialog(this);
         result = dialog.ShowModal();
     }
-    // The name dialog stores its formats itself, whatever this dialog does later.
-    if (result == wxID_OK) RefreshPreview();
+    // The name dialog stores its formats itself, whatever this dialog does later;
+    // they are written at once as well.
+    if (result == wxID_OK) {
+        RefreshPreview();
+        Settings().Save();
+    }
 }
 
 void TavCaptureSettingsDlg::OnCheckUpdate(wxCommandEvent& event) {
@@ -171,10 +175,14 @@ void TavCaptureSettingsDlg::OnOK(wxCommandEvent& event) {
 void TavCaptureSettingsDlg::Run(wxWindow* parent, const std::function<void()>& reRegisterHotKey) {
     const int modifier = Settings().hotKeyModifier;
     const int code = Settings().HotKeyCode();
+    int result;
     {
         TavCaptureSettingsDlg dialog(parent);
-        dialog.ShowModal();
+        result = dialog.ShowModal();
     }
+    // What the user confirmed is written at once: a crash or a kill later must not
+    // lose it.
+    if (result == wxID_OK) Settings().Save();
     if (Settings().hotKeyModifier != modifier || Settings().HotKeyCode() != code)
         reRegisterHotKey();
 }

@@ -32,6 +32,12 @@ const char* const LatestText = "Finished, you have the latest version.\r\n";
 const char* const OfferText =
     "Found new version, download now?\n  - Press Yes to download the latest release,\n"
     "  - Press No to remind me again after 60 days.\n";
+// The answers of a manual check that ends early: the user who asked always hears back.
+const char* const FoundText = "Found new version.\r\n";
+const char* const WrongFileText =
+    "AutoUpdate Error: wrong version information, please visit our website instead!";
+const char* const UnreachableText =
+    "The update check could not reach the web site. Please try again later.";
 
 // State shared between the user-interface thread and automatic workers. It is never
 // destroyed: a worker may still be finishing while the process ends.
@@ -64,13 +70,19 @@ void Decide(const VersionFile& file, CheckMode mode) {
         if (mode == Manual) ShowBox(LatestText, wxOK, parent);
         return;
     }
-    // The file usually ends with a line break; the address is the text before it.
     wxString address = file.address;
     address.Trim(true);
-    if (!platform::IsWebAddress(address)) return;
-    if (CaptureController::Get().busy) return;
+    if (!platform::IsWebAddress(address)) {
+        if (mode == Manual) ShowBox(WrongFileText, wxOK | wxICON_ERROR, parent);
+        return;
+    }
+    // No offer during a capture or within the quiet time after a No; a manual check
+    // still says that there is a newer version.
     long now = Now();
-    if (now - Settings().lastUpdate <= ReminderInterval) return;
+    if (CaptureController::Get().busy || now - Settings().lastUpdate <= ReminderInterval) {
+        if (mode == Manual) ShowBox(FoundText, wxOK | wxICON_INFORMATION, parent);
+        return;
+    }
     if (ShowBox(OfferText, wxYES_NO | wxICON_INFORMATION, parent) == wxYES)
         platform::Get().OpenAddress(address);
     else
@@ -125,7 +137,9 @@ std::optional<VersionFile> ParseVersionFile(const std::string& bytes) {
     if (lineFeed == wxNOT_FOUND || lineFeed == 0) return std::nullopt;
     wxString version = text.Left(lineFeed);
     VersionFile file;
-    file.address = text.Mid(lineFeed + 1);
+    // Only the first line after the version is the address; more lines (release
+    // notes) may follow.
+    file.address = text.Mid(lineFeed + 1).BeforeFirst('\n');
     int point = version.Find('.');
     if (point == wxNOT_FOUND || point == 0 || point + 1 == static_cast<int>(version.length()))
         return std::nullopt;
@@ -180,9 +194,16 @@ void CheckForUpdate(CheckMode mode) {
             return;
     }
     std::optional<std::string> bytes = FetchVersionFile(SiteAddress() + "version.txt");
-    if (!bytes) return;
+    if (!bytes) {
+        if (mode == Manual && !shared.ending)
+            ShowBox(UnreachableText, wxOK | wxICON_ERROR, MainDialogWindow());
+        return;
+    }
     std::optional<VersionFile> file = ParseVersionFile(*bytes);
-    if (!file) return;
+    if (!file) {
+        if (mode == Manual) ShowBox(WrongFileText, wxOK | wxICON_ERROR, MainDialogWindow());
+        return;
+    }
     if (mode == Manual)
         Decide(*file, Manual);
     else if (IsNewerVersion(file->major, file->minor))

@@ -17,7 +17,8 @@ constexpr long ReminderInterval = 5184000;
 // The most the check reads of the version file.
 constexpr size_t VersionFileLimit = 32767;
 
-// The version file: "major.minor", a line feed, then the download address.
+// The version file: "major.minor", a line feed, then the download address on the
+// next line; further lines are ignored.
 struct VersionFile {
     long major = 0;
     long minor = 0;

@@ -493,6 +493,40 @@ TEST_F(CaptureEngineTest, FixedRegionPartlyOffTheScreenKeepsItsFullSize) {
     }
 }
 
+// A selection too large to hold is said once, with its size, not followed by the
+// general failure.
+TEST_F(CaptureEngineTest, SelectionOverTheSizeLimitShowsOneMessage) {
+    class BigSelection : public CaptureHost {
+    public:
+        bool SelectOnOverlay(const SharedPicture&, WindowNode&,
+                             OverlaySelection& selection) override {
+            selection.region = wxRegion(wxRect(-50000, -50000, 100000, 100000));
+            return true;
+        }
+        void SendToTargets(const Picture&) override { ++delivered; }
+        void CaptureEnded() override {}
+        int delivered = 0;
+    } host;
+    CaptureHost* const previous = controller.SetHost(&host);
+    Settings().mode = CaptureMode::Region;
+    Settings().regionFixedStartPoint = Settings().regionFixedRegion = false;
+    MessageCatcher catcher;
+    controller.Capture();
+    controller.SetHost(previous);
+    EXPECT_EQ(0, host.delivered);
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_NE(catcher.messages[0].Find("100000 x 100000"), wxNOT_FOUND) << catcher.messages[0];
+
+    // Any other failure still says so.
+    catcher.messages.clear();
+    controller.SetHost(&host);
+    Settings().mode = CaptureMode::Window;  // no window picked
+    controller.Capture();
+    controller.SetHost(previous);
+    ASSERT_EQ(catcher.messages.size(), 1u);
+    EXPECT_EQ(catcher.messages[0], "Failed to capture scrolling window.");
+}
+
 TEST_F(CaptureEngineTest, SecondCaptureWhileOneRunsDoesNothing) {
     DeliverToFolder();
     CaptureSettings& s = Settings();

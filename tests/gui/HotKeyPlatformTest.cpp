@@ -41,6 +41,28 @@ TEST(HotKeyPlatform, PressesArriveUntilReleased) {
     EXPECT_EQ(presses, 2);
 }
 
+// Holding the key down is one press: the server's autorepeat neither queues further
+// presses nor keeps the next real press from counting.
+TEST(HotKeyPlatform, HeldKeyCountsOnce) {
+    int presses = 0;
+    ASSERT_TRUE(platform::Get().RegisterHotKey(testId, 0, printScreen, [&] { ++presses; }));
+    wxUIActionSimulator simulator;
+    // A press of a key already down is a repeat to the server, as its own timer's are.
+    simulator.KeyDown(WXK_PRINT);
+    simulator.KeyDown(WXK_PRINT);
+    simulator.KeyDown(WXK_PRINT);
+    EXPECT_TRUE(WaitFor([&] { return presses >= 1; }));
+    WaitFor([] { return false; }, 1000);  // the server repeats while it is held
+    simulator.KeyUp(WXK_PRINT);
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(presses, 1);
+    simulator.Char(WXK_PRINT);
+    EXPECT_TRUE(WaitFor([&] { return presses == 2; }));
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(presses, 2);
+    EXPECT_TRUE(platform::Get().UnregisterHotKey(testId));
+}
+
 TEST(HotKeyPlatform, ModifiersAndFunctionKeys) {
     int presses = 0;
     // Ctrl+Shift+F5: modifier bits 6, key code 116. (Ctrl+Alt+F5 the server keeps

@@ -11,6 +11,8 @@
 #include "gui/DialogDriver.h"
 #include "platform/Platform.h"
 #include "settings/CaptureSettings.h"
+#include "support/ScratchSettingsFile.h"
+#include "support/SettingsRestorer.h"
 #include "ui/TavCaptureDlg.h"
 #include "ui/TavTransparentButton.h"
 
@@ -326,4 +328,104 @@ TEST(MainDialog, PanelControlsTakeRealInput) {
     })) << settings.targetType;
     EXPECT_EQ(file->Get3StateValue(), wxCHK_UNDETERMINED);
     EXPECT_TRUE(picker->IsEnabled());
+}
+
+// What the user changes in the dialog is written to the settings file once the
+// changes settle, not only at a normal end of the program.
+TEST(MainDialog, ChangesReachTheSettingsFileOnceTheySettle) {
+    LoadArchive();
+    testsupport::SettingsRestorer restore;
+    testsupport::ScratchSettingsFile file;
+    auto stored = [&](const char* key) { return file.Stored(key); };
+    CaptureSettings& settings = Settings();
+    settings.includeCursor = false;
+    settings.scrollFromTop = true;
+    settings.mode = CaptureMode::Window;
+    {
+        ShownDialog shown;
+        TavCaptureDlg& dialog = shown.dialog;
+        Tick(Control<wxCheckBox>(dialog, "ID_CHECKBOX_CURSOR"), true);                 // at once
+        Tick(Control<wxCheckBox>(dialog, "ID_CHECKBOX_SCROLL_FROM_TOP"), false);       // deferred
+        dialog.PostButtonClick(TavCaptureDlg::ModeButtonId(CaptureMode::FullScreen));  // tray too
+        EXPECT_TRUE(WaitFor([&] { return stored("/General/IncludeCursor") == "1"; }))
+            << stored("/General/IncludeCursor");
+        EXPECT_EQ(stored("/CaptureMode/Scroll/FromTop"), "0");
+        EXPECT_EQ(stored("/CaptureMode/Mode"), "3");
+    }
+}
+
+// Every control shows the stored value, also one the lists lack, and keeps it through
+// unrelated changes; the page selector and the File box do what the user means.
+TEST(MainDialog, ControlsKeepTheStoredValues) {
+    LoadArchive();
+    testsupport::SettingsRestorer restore;
+    testsupport::ScratchSettingsFile file;  // the settled changes go there
+    CaptureSettings& settings = Settings();
+    settings.mode = CaptureMode::Region;
+    settings.sampleWindowSize = 19;
+    settings.sampleScaleSize = 9;
+    settings.strokeWidth = 12;  // beyond the list
+    settings.extraWidth = 7;
+    settings.targetType = CaptureTarget::Clipboard | CaptureTarget::Program;
+    {
+        ShownDialog shown;
+        TavCaptureDlg& dialog = shown.dialog;
+        dialog.ToggleSettingsPanel();
+        auto* sample = Control<wxChoice>(dialog, "ID_CHOICE_SAMPLE_WINDOW");
+        auto* zoom = Control<wxChoice>(dialog, "ID_CHOICE_SAMPLE_SCALE");
+        auto* stroke = Control<wxChoice>(dialog, "ID_CHOICE_EFFECT_STROKE_WIDTH");
+        auto* margin = Control<wxChoice>(dialog, "ID_CHOICE_EFFECT_EXTRAPIXELS");
+        EXPECT_EQ(sample->GetStringSelection(), "19");
+        EXPECT_EQ(zoom->GetStringSelection(), "9");
+        EXPECT_EQ(stroke->GetStringSelection(), "12");
+        EXPECT_EQ(margin->GetStringSelection(), "7");
+        // An unrelated change keeps them.
+        Tick(Control<wxCheckBox>(dialog, "ID_CHECKBOX_SCROLL_FROM_TOP"), !settings.scrollFromTop);
+        RunIdle(dialog);
+        EXPECT_EQ(settings.sampleWindowSize, 19);
+        EXPECT_EQ(settings.sampleScaleSize, 9);
+        // A chosen width is the item's number, wherever it stands in the list.
+        auto choose = [](wxChoice* choice, const char* item) {
+            choice->SetSelection(choice->FindString(item));
+            wxCommandEvent chosen(wxEVT_CHOICE, choice->GetId());
+            chosen.SetEventObject(choice);
+            chosen.SetInt(choice->GetSelection());
+            chosen.SetString(choice->GetStringSelection());
+            choice->GetEventHandler()->ProcessEvent(chosen);
+        };
+        choose(margin, "3");
+        EXPECT_EQ(settings.extraWidth, 3);
+        choose(stroke, "2");
+        EXPECT_EQ(settings.strokeWidth, 2);
+        choose(stroke, "12");
+        EXPECT_EQ(settings.strokeWidth, 12);
+
+        // A page picked in the selector selects its mode.
+        auto* book = Control<wxChoicebook>(dialog, "ID_CHOICEBOOK_PROFILES");
+        EXPECT_EQ(book->GetSelection(), CaptureMode::Region);
+        book->SetSelection(CaptureMode::Scrolling);  // with the event the user's pick raises
+        EXPECT_EQ(settings.mode, CaptureMode::Scrolling);
+        EXPECT_TRUE(
+            Control<TavTransparentButton>(dialog, "ID_BITMAPBUTTON_SCROLLING")->IsHighlighted());
+        EXPECT_FALSE(
+            Control<TavTransparentButton>(dialog, "ID_BITMAPBUTTON_REGION")->IsHighlighted());
+
+        // The File box, undetermined while the program writes the file, is checked by a
+        // click and unchecked (undetermined again) by the next.
+        auto* fileBox = Control<wxCheckBox>(dialog, "ID_CHECKBOX_TARGET_FILE");
+        EXPECT_EQ(fileBox->Get3StateValue(), wxCHK_UNDETERMINED);
+        ClickReally(fileBox);
+        EXPECT_TRUE(WaitFor([&] {
+            return settings.targetType ==
+                       (CaptureTarget::Clipboard | CaptureTarget::File | CaptureTarget::Program) &&
+                   !dialog.settingsDirty;
+        })) << settings.targetType;
+        EXPECT_EQ(fileBox->Get3StateValue(), wxCHK_CHECKED);
+        ClickReally(fileBox);
+        EXPECT_TRUE(WaitFor([&] {
+            return settings.targetType == (CaptureTarget::Clipboard | CaptureTarget::Program) &&
+                   !dialog.settingsDirty;
+        })) << settings.targetType;
+        EXPECT_EQ(fileBox->Get3StateValue(), wxCHK_UNDETERMINED);
+    }
 }

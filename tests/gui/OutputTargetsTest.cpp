@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dir.h>
@@ -284,7 +285,11 @@ TEST_F(OutputTargetsTest, FailedSaveShowsTheMessageAndStartsNoProgram) {
         wxLogNull quiet;  // the folder creation failure goes to the log
         SendToTargets(picture);
     }
-    EXPECT_EQ(messages, std::vector<wxString>{"Message: Failed to save image file!"});
+    // The box says which file and why.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].StartsWith("Message: Failed to save image file!\n")) << messages[0];
+    EXPECT_TRUE(messages[0].Contains(scratch + "not a folder/Capture")) << messages[0];
+    EXPECT_TRUE(messages[0].Contains("The folder does not exist.")) << messages[0];
     EXPECT_TRUE(SamePixels(ClipboardImage(), picture)) << "the clipboard comes first";
     // A good save afterwards: its call is the only one the program ever sees.
     Settings().captureFolderName = folder;
@@ -293,6 +298,34 @@ TEST_F(OutputTargetsTest, FailedSaveShowsTheMessageAndStartsNoProgram) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(calls[0].StartsWith("1 [" + folder)) << calls[0];
     EXPECT_EQ(FilesIn(scratch + "my tools").size(), 1u);
+}
+
+// A name too long for the file system, and a file without write permission in a
+// folder that takes no new files: the box names the file and the reason.
+TEST_F(OutputTargetsTest, FailedSaveSaysWhichFileAndWhy) {
+    Settings().captureNameMethod = CaptureNameMethod::AskFor;
+    Settings().targetType = CaptureTarget::File;
+    const wxString tooLong = folder + wxString('n', 300) + ".png";
+    SetSaveAsRunner([&](wxFileDialog&) { return tooLong; });
+    SendToTargets(KnownPicture(8, 8));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].StartsWith("Message: Failed to save image file!\n")) << messages[0];
+    EXPECT_TRUE(messages[0].Contains(tooLong)) << messages[0];
+    EXPECT_TRUE(messages[0].Contains("The file name is too long.")) << messages[0];
+
+    if (geteuid() != 0) {  // root writes anywhere
+        const wxString locked = scratch + "locked/";
+        ASSERT_TRUE(wxMkdir(locked));
+        ASSERT_TRUE(wxFFile(locked + "old.png", "w").Write("old"));
+        chmod((locked + "old.png").fn_str(), 0444);
+        chmod(locked.fn_str(), 0555);
+        SetSaveAsRunner([&](wxFileDialog&) { return locked + "old.png"; });
+        messages.clear();
+        SendToTargets(KnownPicture(8, 8));
+        chmod(locked.fn_str(), 0755);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].Contains("You have no permission to write there.")) << messages[0];
+    }
 }
 
 TEST_F(OutputTargetsTest, SaveAsDialogCancelledWritesNothingAndSaysNothing) {

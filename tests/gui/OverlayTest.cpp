@@ -217,6 +217,42 @@ TEST_F(Overlay, ArrowKeysMoveThePointerByOnePixel) {
     EXPECT_TRUE(overlay.cancelled);
 }
 
+// The pointer already rests on what the user wants when the overlay opens: a click or
+// Enter without any motion takes it, and the frame shows from the start.
+TEST_F(Overlay, PointerRestingWhereTheOverlayOpensIsTakenWithoutMotion) {
+    Settings().mode = CaptureMode::Window;
+    TargetWindow target(300, 250, 240, 160, false);
+    const wxRect client = target.Geometry();
+    CaptureController::Get().BuildWindowTree();
+    Xdo(wxString::Format("mousemove %d %d", client.x + 20, client.y + 20));
+    {
+        TavFullScreenDlg overlay;
+        overlay.windowTree = &CaptureController::Get().root;
+        bool framedAtOnce = false;
+        RunOverlay(overlay, {{nullptr, [&] {
+                                  framedAtOnce = overlay.currentHit.node != nullptr;
+                                  Xdo("click 1");
+                              }}});
+        EXPECT_TRUE(framedAtOnce);
+        EXPECT_FALSE(overlay.cancelled);
+        ASSERT_TRUE(overlay.currentHit.node);
+        EXPECT_TRUE(HitArea(overlay.currentHit).GetBox().Contains(client));
+    }
+
+    Settings().mode = CaptureMode::Region;
+    Settings().regionFixedStartPoint = false;
+    Settings().regionFixedRegion = true;
+    Settings().regionFixedWidth = 120;
+    Settings().regionFixedHeight = 80;
+    for (const char* end : {"key Return", "click 1"}) {
+        Xdo("mousemove 300 200");
+        TavFullScreenDlg overlay;
+        RunOverlay(overlay, {{nullptr, [&] { Xdo(end); }}});
+        EXPECT_FALSE(overlay.cancelled) << end;
+        EXPECT_EQ(wxRect(300, 200, 120, 80), overlay.selectedRegion.GetBox()) << end;
+    }
+}
+
 // Window mode: the window under the pointer is framed by exactly its 5-pixel inner border
 // shown inverted, the tip stays on top, and a click hands the window back.
 TEST_F(Overlay, WindowModeFramesExactlyTheWindowAndAClickPicksIt) {
@@ -232,7 +268,13 @@ TEST_F(Overlay, WindowModeFramesExactlyTheWindowAndAClickPicksIt) {
         RunOverlay(
             overlay,
             {{nullptr, [&] { Xdo(wxString::Format("mousemove %d %d", centre.x, centre.y)); }},
-             {[&] { return overlay.currentHit.node && overlay.paintCount > 1; },
+             // Framing the target (not the desktop) and painted: the frame shows from
+             // the first paint when the pointer already rests on the window.
+             {[&] {
+                  if (!overlay.currentHit.node || overlay.paintCount < 1) return false;
+                  const wxRect box = HitArea(overlay.currentHit).GetBox();
+                  return box.Contains(client) && box.width < wxGetDisplaySize().x;
+              },
               [&] {
                   overlay.Update();
                   mismatches = FrameMismatches(ScreenShot(), *overlay.frozenScreen,

@@ -10,6 +10,7 @@
 #include "capture/CaptureController.h"
 #include "gui/DialogDriver.h"
 #include "overlay/TavFullScreenDlg.h"
+#include "platform/X11Platform.h"
 #include "settings/CaptureSettings.h"
 #include "ui/TavCaptureDlg.h"
 
@@ -45,11 +46,13 @@ public:
     bool ran = false;
     bool pointOnly = false;
     bool cancelled = false;
+    bool mainDialogShown = false;  // when the overlay opened
 
     int Enter(wxDialog* dialog) override {
         auto* overlay = dynamic_cast<TavFullScreenDlg*>(dialog);
         if (!overlay) return wxID_NONE;
         ran = true;
+        if (TavCaptureDlg* main = TavCaptureDlg::current) mainDialogShown = main->IsShown();
         pointOnly = overlay->pickPointOnly;
         std::vector<Step> steps{
             {[overlay] { return overlay->paintCount > 0 && wxWindow::FindFocus() == overlay; },
@@ -192,4 +195,40 @@ TEST(PickRegion, ThroughTheMainDialog) {
         EXPECT_EQ(s.regionFixedRegion, c.fixedRegion);
         dialog.ShowWindowOnly(false);
     }
+}
+
+// A window manager that lets the minimise request pass unanswered: the pick hides the
+// dialog itself instead of freezing the screen with the dialog on it, and shows it
+// again afterwards.
+TEST(PickRegion, HidesTheDialogWhenTheMinimiseIsIgnored) {
+    LoadArchive();
+    class IgnoredMinimise : public platform::X11Platform {
+    public:
+        bool WaitWindowOffScreen(wxWindow* window, int) override {
+            return !window || !window->IsShown();
+        }
+    };
+    auto previous = platform::Install(std::make_unique<IgnoredMinimise>());
+    CaptureSettings& s = Settings();
+    s.mode = CaptureMode::Region;
+    s.regionFixedStartPoint = true;
+    s.regionFixedRegion = false;
+    {
+        TavCaptureDlg dialog;
+        ASSERT_TRUE(dialog.IsOk());
+        dialog.ToggleSettingsPanel();
+        dialog.Show();
+        auto* pick = Control<wxWindow>(dialog, "ID_BUTTON_PICK_REGION");
+        ASSERT_TRUE(WaitFor([&] { return pick->IsShownOnScreen() && pick->IsEnabled(); }));
+        OverlayHand hand({"mousemove 222 111 click 1", "", ""});
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(pick->GetScreenRect().GetPosition() + wxPoint(8, 8));
+        simulator.MouseClick();
+        ASSERT_TRUE(WaitFor([&] { return hand.ran && !CaptureController::Get().busy; }));
+        EXPECT_FALSE(hand.mainDialogShown);
+        EXPECT_TRUE(WaitFor([&] { return dialog.IsShown() && !dialog.IsIconized(); }));
+        EXPECT_EQ(Read(dialog).x, "222");
+        dialog.ShowWindowOnly(false);
+    }
+    platform::Install(std::move(previous));
 }

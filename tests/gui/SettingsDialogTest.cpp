@@ -15,6 +15,7 @@
 #include "output/FileNaming.h"
 #include "platform/FakePlatform.h"
 #include "settings/CaptureSettings.h"
+#include "support/ScratchSettingsFile.h"
 #include "support/SettingsRestorer.h"
 #include "ui/TavCaptureSettingsDlg.h"
 
@@ -123,6 +124,7 @@ protected:
     std::unique_ptr<platform::Platform> previousPlatform;
     wxString scratch;
     NameClock previousClock;
+    testsupport::ScratchSettingsFile settingsFile;  // OK writes the settings file
 };
 
 }  // namespace
@@ -162,6 +164,22 @@ TEST_F(SettingsDialogTest, ChangedModifiersReRegisterTheHotKey) {
     EXPECT_EQ(reRegistrations, 1);
     EXPECT_EQ(Settings().hotKeyModifier,
               HotKeyModifier::Ctrl | HotKeyModifier::Alt | HotKeyModifier::Shift);
+}
+
+// A confirmed change is in the settings file at once; a cancelled one is not.
+TEST_F(SettingsDialogTest, OkWritesTheSettingsFileAndCancelDoesNot) {
+    auto stored = [&](const char* key) { return settingsFile.Stored(key); };
+    auto untick = [&](TavCaptureSettingsDlg& dialog, int button) {
+        return std::vector<Step>{
+            {[&] { return HasFocusWithin(dialog); },
+             [&] { Control<wxCheckBox>(dialog, "ID_CHECKBOX_CLOSE_TO_TRAY")->SetValue(false); }},
+            Press(dialog, button)};
+    };
+    RunOptions([&](TavCaptureSettingsDlg& dialog) { return untick(dialog, wxID_CANCEL); });
+    EXPECT_EQ(stored("/System/CloseToTray"), "(no file)");
+    RunOptions([&](TavCaptureSettingsDlg& dialog) { return untick(dialog, wxID_OK); });
+    EXPECT_EQ(stored("/System/CloseToTray"), "0");
+    EXPECT_EQ(stored("/System/HotKeyName"), "F5");
 }
 
 TEST_F(SettingsDialogTest, JpgPageStoresOne) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -275,10 +277,11 @@ TEST_F(ImageFileTest, WriteReplacesAnExistingFileAndLeavesNoTemporaryFile) {
 TEST_F(ImageFileTest, FailedWriteLeavesNothingBehind) {
     wxImage image = KnownPicture();
     {
-        // A folder without write permission (root ignores it: skip there).
+        // A folder and a file without write permission (root ignores it: skip there).
         const wxString locked = folder + "locked/";
         ASSERT_TRUE(wxMkdir(locked));
         ASSERT_TRUE(wxFFile(locked + "keep.png", "w").Write("old"));
+        chmod((locked + "keep.png").fn_str(), 0400);
         chmod(locked.fn_str(), 0500);
         if (access(locked.fn_str(), W_OK) != 0) {
             EXPECT_FALSE(WriteImageFile(image, wxBITMAP_TYPE_PNG, locked + "keep.png"));
@@ -300,6 +303,62 @@ TEST_F(ImageFileTest, FailedWriteLeavesNothingBehind) {
         EXPECT_FALSE(WriteImageFile(image, wxBITMAP_TYPE_PNG, "/dev/full"));
     }
     EXPECT_EQ(FileCount(folder), 1u);  // locked/keep.png only
+}
+
+// A link chosen in Save-as keeps pointing where it pointed: the file it names gets
+// the picture.
+TEST_F(ImageFileTest, WriteThroughALinkKeepsTheLink) {
+    ASSERT_TRUE(wxMkdir(folder + "real"));
+    const wxString target = folder + "real/shot.png";
+    ASSERT_TRUE(wxFFile(target, "w").Write("old"));
+    const wxString link = folder + "shot.png";
+    ASSERT_EQ(symlink("real/shot.png", link.fn_str()), 0);
+    wxImage image = KnownPicture();
+    ASSERT_TRUE(WriteImageFile(image, wxBITMAP_TYPE_PNG, link));
+    struct stat info;
+    ASSERT_EQ(lstat(link.fn_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a plain file";
+    wxImage back(target);
+    ASSERT_TRUE(back.IsOk());
+    EXPECT_EQ(MaxDifference(back, image), 0);
+    EXPECT_EQ(FileCount(folder), 2u);  // real/shot.png and the link: no temporary file
+}
+
+// An existing writable file in a folder that takes no new files (a shared folder, a
+// file handed over by another user) is written in place; a failed encoding leaves the
+// old picture whole. As root, the write runs as an ordinary user, for whom folder
+// permissions count.
+TEST_F(ImageFileTest, WritableFileInAnUnwritableFolderIsWrittenInPlace) {
+    const wxString locked = folder + "locked/";
+    ASSERT_TRUE(wxMkdir(locked));
+    const wxString path = locked + "shot.bmp";
+    ASSERT_TRUE(wxFFile(path, "w").Write(std::string(5000, 'x')));  // longer than the picture
+    chmod(path.fn_str(), 0666);
+    chmod(locked.fn_str(), 0555);
+    chmod(folder.fn_str(), 0755);
+    auto write = [&](wxImage& image, wxBitmapType type) {
+        if (geteuid() != 0) return WriteImageFile(image, type, path);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+            _exit(WriteImageFile(image, type, path) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    wxImage image = KnownPicture();
+    EXPECT_TRUE(write(image, wxBITMAP_TYPE_BMP));
+    wxImage back(path);
+    ASSERT_TRUE(back.IsOk());
+    EXPECT_EQ(MaxDifference(back, image), 0);
+    const size_t written = ReadBytes(path).size();
+    EXPECT_LT(written, 5000u) << "the old tail was cut off";
+    wxImage empty;
+    EXPECT_FALSE(write(empty, wxBITMAP_TYPE_BMP));
+    EXPECT_EQ(ReadBytes(path).size(), written) << "a failed write keeps the picture";
+    chmod(locked.fn_str(), 0700);
+    EXPECT_EQ(FileCount(locked), 1u) << "no temporary file";
 }
 
 TEST_F(ImageFileTest, NewFileNeverReplacesOneAndStepsTheCounter) {

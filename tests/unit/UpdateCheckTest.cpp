@@ -80,10 +80,13 @@ TEST(VersionFile, ParsesVersionAndAddressOrRefuses) {
         wxString address = {};
     };
     const Case cases[] = {
-        {"1.0\nhttps://example.invalid/dl\n", true, 1, 0, "https://example.invalid/dl\n"},
-        {"1.1\r\nhttps://example.invalid/dl\r\n", true, 1, 1, "https://example.invalid/dl\n"},
+        {"1.0\nhttps://example.invalid/dl\n", true, 1, 0, "https://example.invalid/dl"},
+        {"1.1\r\nhttps://example.invalid/dl\r\n", true, 1, 1, "https://example.invalid/dl"},
         {"2.0\n", true, 2, 0, ""},
-        {"0.9\nx\ny", true, 0, 9, "x\ny"},
+        {"0.9\nx\ny", true, 0, 9, "x"},
+        // Release notes after the address.
+        {"1.1\r\nhttps://example.invalid/dl\r\n\r\nWhat is new:\r\n- faster\r\n", true, 1, 1,
+         "https://example.invalid/dl"},
         {std::string("1.1\nhttp://a\0tail", 16), true, 1, 1, "http://a"},
         {"1.1\nhttp://x/\xe9", true, 1, 1, wxString::FromUTF8("http://x/\xc3\xa9")},
         {"1.1", false},
@@ -137,16 +140,39 @@ TEST_F(UpdateCheckTest, NotNewerShowsTheLatestBoxOnlyWhenManual) {
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(UpdateCheckTest, MalformedOrMissingFilesEndSilently) {
+// A manual check always answers: a malformed file or address says so, and so does a
+// site that cannot be reached. The automatic check stays silent.
+TEST_F(UpdateCheckTest, MalformedOrMissingFilesAnswerOnlyAManualCheck) {
+    const wxString wrong =
+        "AutoUpdate Error: wrong version information, please visit our website instead!";
     for (const char* file : {"1.1", "11\nhttps://example.invalid/", "a.b\nhttps://example.invalid/",
                              "1.x\nhttps://example.invalid/", "\n1.1\nhttps://example.invalid/",
-                             "1.1\nftp://example.invalid/dl", "1.1\nfile:///etc/passwd", "1.1\n"}) {
+                             "1.1\nftp://example.invalid/dl", "1.1\nfile:///etc/passwd", "1.1\n",
+                             "1.1\n\nhttps://example.invalid/dl"}) {
+        boxes.clear();
         CheckAgainst(file);
+        ASSERT_EQ(boxes.size(), 1u) << file;
+        EXPECT_EQ(boxes[0].text, wrong) << file;
+        EXPECT_EQ(boxes[0].title, Title);
+
+        // (A file that parses would hand its decision to an event loop, which these
+        // tests do not run.)
+        if (ParseVersionFile(file)) continue;
+        boxes.clear();
+        LocalHttpServer server(file);
+        wxSetEnv("KESTRUN_SITE_URL", server.Url());
+        CheckForUpdate(Automatic);
+        EXPECT_EQ(server.Connections(), 1);
         EXPECT_TRUE(boxes.empty()) << file;
     }
     // Nobody listening at all.
+    boxes.clear();
     wxSetEnv("KESTRUN_SITE_URL", "http://127.0.0.1:1/");
     CheckForUpdate(Manual);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.Contains("could not reach")) << boxes[0].text;
+    boxes.clear();
+    CheckForUpdate(Automatic);
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(fake->openedAddresses.empty());
     EXPECT_EQ(Settings().lastUpdate, 0);
@@ -162,6 +188,12 @@ TEST_F(UpdateCheckTest, YesOpensTheAddressWithoutLineEnds) {
     ASSERT_EQ(fake->openedAddresses.size(), 1u);
     EXPECT_EQ(fake->openedAddresses[0], "https://example.invalid/dl?v=1.1");
     EXPECT_EQ(Settings().lastUpdate, 0);
+    // Release notes after the address: the offer comes, the address is its line.
+    CheckAgainst("1.2\nhttps://example.invalid/dl?v=1.2\n\nWhat is new:\n- faster saving\n");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, Offer);
+    ASSERT_EQ(fake->openedAddresses.size(), 2u);
+    EXPECT_EQ(fake->openedAddresses[1], "https://example.invalid/dl?v=1.2");
 }
 
 TEST_F(UpdateCheckTest, NoSilencesTheOfferForSixtyDays) {
@@ -172,14 +204,15 @@ TEST_F(UpdateCheckTest, NoSilencesTheOfferForSixtyDays) {
     EXPECT_TRUE(fake->openedAddresses.empty());
 
     const long declined = now;
-    now = declined + ReminderInterval;  // exactly 60 days: still quiet, in both modes
-    CheckAgainst(file);
-    EXPECT_EQ(boxes.size(), 1u);
+    now = declined + ReminderInterval;  // exactly 60 days: no offer, in both modes
+    CheckAgainst(file);                 // a manual check only says there is one
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "Found new version.\r\n");
     answer = wxYES;
     now = declined + ReminderInterval + 1;
     CheckAgainst(file);
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, Offer);
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[2].text, Offer);
     EXPECT_EQ(fake->openedAddresses.size(), 1u);
 }
 
@@ -187,7 +220,8 @@ TEST_F(UpdateCheckTest, NoOfferWhileACaptureRuns) {
     CaptureController::Get().busy = true;
     CheckAgainst("2.0\nhttps://example.invalid/dl\n");
     CaptureController::Get().busy = false;
-    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Found new version.\r\n");
     EXPECT_EQ(Settings().lastUpdate, 0);
 }
 
@@ -200,12 +234,13 @@ TEST_F(UpdateCheckTest, ReadsNoMoreThanTheLimitOfAHugeFile) {
     EXPECT_EQ(fake->openedAddresses[0].length(), VersionFileLimit - 4);
 }
 
-TEST_F(UpdateCheckTest, AServerThatNeverAnswersEndsTheCheckSilently) {
+TEST_F(UpdateCheckTest, AServerThatNeverAnswersEndsTheCheckWithAnAnswer) {
     LocalHttpServer server("", LocalHttpServer::Mode::NeverAnswer);
     wxSetEnv("KESTRUN_SITE_URL", server.Url());
     CheckForUpdate(Manual);
     EXPECT_EQ(server.Connections(), 1);
-    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.Contains("could not reach")) << boxes[0].text;
 }
 
 TEST_F(UpdateCheckTest, EndingStopsAWaitingOrDownloadingWorker) {
