@@ -44,6 +44,90 @@ const RowDigest* RowOf(const ScrollPage& page, int32_t y) {
 bool SameRow(const RowDigest* a, const RowDigest* b) {
     return a && b && *a == *b;
 }
+
+// The pixels of client row `y` of a page from its trimmed left on, or none.
+const unsigned char* PixelsOf(const ScrollPage& page, int32_t y) {
+    const int32_t x0 = page.trimmed.left - page.grabbed.left;
+    const int32_t y0 = y - page.grabbed.top;
+    if (!page.bitmap.IsOk() || !page.bitmap.GetData() || x0 < 0 || y0 < 0 ||
+        y0 >= page.bitmap.GetHeight() ||
+        page.trimmed.right - page.grabbed.left > page.bitmap.GetWidth())
+        return nullptr;
+    return page.bitmap.GetData() + (size_t(y0) * size_t(page.bitmap.GetWidth()) + size_t(x0)) * 3;
+}
+
+// Compares runs of rows of two pages the way a reader sees them: a caret, a blinking
+// cursor or a small animation may differ between two grabs of the same content. Rows
+// whose digests differ still match when all the pixels that differ, over the whole run,
+// fit in one narrow box (a caret is a thin upright bar over one line), and the run has
+// more rows that are equal outright than such rows, so a short run of nearly blank rows
+// does not match by chance.
+class RunMatch {
+public:
+    RunMatch(const ScrollPage& P, const ScrollPage& N) : P(P), N(N) {}
+
+    // Starts a new run.
+    void Reset() {
+        equal = tolerated = 0;
+        left = top = INT32_MAX;
+        right = bottom = INT32_MIN;
+    }
+    // Adds P's row `p` against N's row `n`; false when the run cannot match any more.
+    bool Add(int32_t p, int32_t n) {
+        if (SameRow(RowOf(P, p), RowOf(N, n))) {
+            ++equal;
+            return true;
+        }
+        const unsigned char* a = PixelsOf(P, p);
+        const unsigned char* b = PixelsOf(N, n);
+        const int32_t width = std::min(P.trimmed.Width(), N.trimmed.Width());
+        if (!a || !b || width <= 0) return false;
+        int32_t first = 0;
+        while (first < width && std::memcmp(a + first * 3, b + first * 3, 3) == 0) ++first;
+        if (first == width) {  // equal pixels under different digests: not expected
+            ++equal;
+            return true;
+        }
+        int32_t last = width - 1;
+        while (last > first && std::memcmp(a + last * 3, b + last * 3, 3) == 0) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, p);
+        bottom = std::max(bottom, p);
+        ++tolerated;
+        return right - left < maxBlemishWidth && bottom - top < maxBlemishHeight;
+    }
+    // Whether the rows added since Reset match as a whole.
+    bool Matches() const { return tolerated == 0 || equal > tolerated; }
+
+private:
+    static constexpr int32_t maxBlemishWidth = 8;
+    static constexpr int32_t maxBlemishHeight = 64;
+    const ScrollPage& P;
+    const ScrollPage& N;
+    int32_t equal = 0, tolerated = 0;
+    int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+};
+
+// The smallest client row i in [from, bottom) from which P's rows up to `bottom` show
+// again as N's rows from `contentTop` down, or -1.
+int32_t FindOverlap(RunMatch& run, int32_t from, int32_t bottom, int32_t contentTop) {
+    for (int32_t i = from; i < bottom; ++i) {
+        run.Reset();
+        bool all = true;
+        for (int32_t k = 0; all && i + k < bottom; ++k) all = run.Add(i + k, contentTop + k);
+        if (all && run.Matches()) return i;
+    }
+    return -1;
+}
+
+// Drops N's rows above client row `top`: they show again what P keeps.
+void RaiseTop(ScrollPage& N, int32_t top) {
+    if (top <= N.trimmed.top) return;
+    const size_t drop = std::min(N.rowDigests.size(), size_t(top - N.trimmed.top));
+    N.rowDigests.erase(N.rowDigests.begin(), N.rowDigests.begin() + std::ptrdiff_t(drop));
+    N.trimmed.top = top;
+}
 }  // namespace
 
 bool MatchPages(ScrollPage& P, ScrollPage& N) {
@@ -62,14 +146,32 @@ bool MatchPages(ScrollPage& P, ScrollPage& N) {
         }
     }
 
-    // A fixed footer: rows equal at the same place at the bottom of both pages (none when
-    // the pages are equal throughout: the window did not move). Each pair
+    // Rows above T were cut from P as a header by an earlier pair, or N starts lower:
+    // N never shows them again.
+    RaiseTop(N, T);
+    RunMatch run(P, N);
+
+    // The window did not move (a caret may have blinked): only N remains.
+    run.Reset();
+    bool same = true;
+    for (int32_t y = T; same && y < B; ++y) same = run.Add(y, y);
+    if (same && run.Matches()) {
+        P.trimmed.bottom = T;
+        return true;
+    }
+
+    // A fixed header: rows equal at the same place at the top of both pages. P keeps
+    // it (the first page shows it at the top of the picture); N loses it.
+    int32_t header = T;
+    while (header < B && SameRow(RowOf(P, header), RowOf(N, header))) ++header;
+
+    // A fixed footer: rows equal at the same place at the bottom of both pages. Each pair
     // looks at all the rows both pages grabbed: rows an earlier pair took for a footer
     // may have been blank rows that met by chance, and cutting them again from the next
     // page would lose whatever that page shows there.
     const int32_t grabbedBottom = std::min(P.grabbed.bottom, N.grabbed.bottom);
     int32_t footer = grabbedBottom;
-    for (int32_t j = grabbedBottom - 1; j >= T; --j) {
+    for (int32_t j = grabbedBottom - 1; j >= header; --j) {
         if (!SameRow(RowOf(P, j), RowOf(N, j))) {
             footer = j + 1;
             break;
@@ -79,18 +181,17 @@ bool MatchPages(ScrollPage& P, ScrollPage& N) {
     N.trimmed.bottom = std::min(N.trimmed.bottom, footer);
     const int32_t bottom = P.trimmed.bottom;
 
-    // The smallest i wins, so the longest run that N shows again is cut from P.
-    const RowDigest* first = N.rowDigests.empty() ? nullptr : &N.rowDigests[0];
-    for (int32_t i = T; i < bottom; ++i) {
-        if (!SameRow(RowOf(P, i), first)) continue;
-        bool all = true;
-        for (int32_t k = 1; all && i + k < bottom; ++k)
-            all = SameRow(RowOf(P, i + k), RowOf(N, N.trimmed.top + k));
-        if (all) {
-            P.trimmed.bottom = i;
-            return true;
-        }
+    // The overlap lies between the bands; the smallest i wins, so the longest run that N
+    // shows again is cut from P. Without an overlap below the header, the equal rows at
+    // the top may be blank rows that met by chance (text scrolled by whole lines): the
+    // pages are then joined as they were grabbed, losing no row.
+    int32_t i = FindOverlap(run, header, bottom, header);
+    if (i < 0 && header > T) {
+        header = T;
+        i = FindOverlap(run, T, bottom, T);
     }
+    RaiseTop(N, header);
+    if (i >= 0) P.trimmed.bottom = i;
     return true;
 }
 
