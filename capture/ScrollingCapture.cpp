@@ -191,7 +191,13 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     const int m = FrameStyle::FromSettings().Margin();
     PageStitcher stitcher;
     bool failed = false;
+    bool closed = false;
     for (;;) {
+        // A window that closed (or was hidden) shows whatever lies below it now.
+        if (!platform.IsWindowVisible(node.hwnd)) {
+            closed = true;
+            break;
+        }
         runningLeft = std::max(runningLeft, r.left);
         r.left = runningLeft;
         runningRight = std::min(runningRight, r.right);
@@ -227,7 +233,10 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         }
 
         cap.startWatch(0, 0, 0);
-        platform.SendPageDown(node.hwnd);
+        if (!platform.SendPageDown(node.hwnd)) {
+            closed = !platform.IsWindowVisible(node.hwnd);
+            break;
+        }
         int32_t unused = 0;
         cap.keySent(0, 0, reinterpret_cast<intptr_t>(&unused));
         platform.Wait(settings.scrollInterval);
@@ -236,9 +245,16 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         r = PageRect{next[0], next[1], next[2], next[3]};
         if (r.top == r.bottom) break;
     }
+    // A window that closes during the wait ends the capture as if it had reached its end.
+    closed = closed || !platform.IsWindowVisible(node.hwnd);
     hook.reset();
     library.reset();
-    if (failed) return false;
+    if (failed || stitcher.Pages() == 0) return false;
+    if (closed)
+        platform::ShowMessage(wxString::Format("The window closed during the capture; the "
+                                               "picture shows the %d pages captured before.",
+                                               stitcher.Pages()),
+                              "Message", wxOK | wxICON_WARNING);
 
     const FrameStyle style = FrameStyle::FromSettings();
     if (!stitcher.Finish(out, style.Margin())) return false;

@@ -66,6 +66,11 @@ void Activate(Display* display, Window window) {
 bool PressKeys(Display* display, bool haveXTest, Window window,
                std::initializer_list<KeySym> keys) {
     if (!display || !haveXTest) return false;
+    // The window may close at any time during a capture: its requests then fail here
+    // instead of ending the program, and no key goes to whatever took its place.
+    X11ErrorTrap trap(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || trap.Failed()) return false;
     // Keys go to the focused window: take the focus back if the user moved it.
     if (!FocusIsWithin(display, ClientWindow(display, window))) Activate(display, window);
     std::vector<KeyCode> codes;
@@ -77,8 +82,7 @@ bool PressKeys(Display* display, bool haveXTest, Window window,
     for (KeyCode code : codes) XTestFakeKeyEvent(display, code, True, CurrentTime);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
         XTestFakeKeyEvent(display, *it, False, CurrentTime);
-    XSync(display, False);
-    return true;
+    return !trap.Failed();
 }
 
 class DlLibrary : public Platform::Library {

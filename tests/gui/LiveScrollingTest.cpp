@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "capture/CaptureController.h"
+#include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "settings/CaptureSettings.h"
 #include "support/TestEnvironment.h"
@@ -201,6 +202,31 @@ TEST_F(LiveScrolling, SixtyThousandRowsInImageMemory) {
     Picture out;
     ASSERT_TRUE(CaptureController::Get().CaptureScrolling({node, true}, out));
     ExpectFixturePicture(out, 200, 60000);
+}
+
+TEST_F(LiveScrolling, AWindowClosedMidCaptureEndsItWithThePagesBefore) {
+    // The fixture ends right after redrawing for its fifth Page Down (the capture sends
+    // one after each page), its window with it.
+    Program fixture({BuildDir() + "/fixtures/scroll_fixture", "20000", "200", "300", "280", "5"});
+    const std::string id = fixture.FirstLine(30);
+    ASSERT_FALSE(id.empty()) << "the fixture did not show its window";
+    WindowNode* node = FindTopLevel(std::stoul(id, nullptr, 16));
+    ASSERT_NE(node, nullptr);
+    std::vector<wxString> messages;
+    platform::SetMessageBox([&](const wxString& text, const wxString&, long, wxWindow*) {
+        messages.push_back(text);
+        return wxOK;
+    });
+    Picture out;
+    const bool captured = CaptureController::Get().CaptureScrolling({node, true}, out);
+    platform::SetMessageBox({});
+    // Still here: the pages before the window closed, row for row.
+    ASSERT_TRUE(captured);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].StartsWith("The window closed during the capture")) << messages[0];
+    ASSERT_TRUE(out.IsOk());
+    ASSERT_GE(out.GetHeight(), 30 + 300);
+    ExpectFixturePicture(out, 200, out.GetHeight() - 30);
 }
 
 // A text view of another toolkit: lines of 1 to 40 "x", so that every line's width

@@ -78,6 +78,7 @@ protected:
     }
 
     void Script(const ScriptedWindow& window) {
+        fake->windows[window.Node().hwnd].visible = true;
         scripted = window;
         fake->screenAt = [this](int position) { return scripted.Screen(position); };
     }
@@ -309,6 +310,37 @@ TEST_F(ScrollingCaptureTest, HookCaptureFailsWithoutLibraryEntryOrWidth) {
     EXPECT_EQ(fake->librariesLoaded, 1);
     // No window at all.
     EXPECT_FALSE(CaptureController::Get().CaptureScrolling({nullptr, false}, out));
+}
+
+TEST_F(ScrollingCaptureTest, AWindowThatClosesMidCaptureDeliversThePagesBefore) {
+    ScriptedWindow window;
+    Script(window);
+    fake->scrollPage = 250;
+    fake->scrollMax = 2000;
+    ScriptedLibrary::Export(*fake);
+    ScriptedLibrary::view = {0, 0, 290, 350};
+    std::vector<wxString> messages;
+    platform::SetMessageBox([&](const wxString& text, const wxString&, long, wxWindow*) {
+        messages.push_back(text);
+        return wxOK;
+    });
+    WindowNode node = window.Node();
+    // Pages at 0, 250 and 500; the window closes instead of taking the third Page Down.
+    fake->pageDownsUntilClosed = 2;
+    Picture out;
+    ASSERT_TRUE(CaptureController::Get().ScrollByHook({&node, false}, out));
+    ASSERT_EQ(out.GetSize(), wxSize(290, 850));
+    ExpectContent(out, 290, 850);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].StartsWith("The window closed during the capture")) << messages[0];
+    EXPECT_EQ(fake->hooksRemoved, 1);
+    EXPECT_EQ(fake->librariesUnloaded, fake->librariesLoaded);
+
+    // Closed before the first page: nothing to deliver, the caller says the capture failed.
+    messages.clear();
+    fake->windows[node.hwnd].visible = false;
+    EXPECT_FALSE(CaptureController::Get().ScrollByHook({&node, false}, out));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ScrollingCaptureTest, HookCaptureIsFramedLikeEveryOtherPicture) {
