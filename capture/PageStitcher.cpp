@@ -56,12 +56,13 @@ const unsigned char* PixelsOf(const ScrollPage& page, int32_t y) {
     return page.bitmap.GetData() + (size_t(y0) * size_t(page.bitmap.GetWidth()) + size_t(x0)) * 3;
 }
 
-// Compares runs of rows of two pages the way a reader sees them: a caret, a blinking
-// cursor or a small animation may differ between two grabs of the same content. Rows
-// whose digests differ still match when all the pixels that differ, over the whole run,
-// fit in one narrow box (a caret is a thin upright bar over one line), and the run has
-// more rows that are equal outright than such rows, so a short run of nearly blank rows
-// does not match by chance.
+// Compares runs of rows of two pages the way a reader sees them: a text caret may show
+// in one grab of the same content and not in the other (it blinks, and moves with the
+// keys). Rows whose digests differ still match when all the pixels that differ, over the
+// whole run, lie in at most two upright bars at most 3 columns wide each, as a caret
+// does where it was and where it is now; and every bar covers at least 8 rows or the
+// run has more rows that are equal outright, so a short run of nearly blank rows (a
+// descender against a blank row) does not match by chance.
 class RunMatch {
 public:
     RunMatch(const ScrollPage& P, const ScrollPage& N) : P(P), N(N) {}
@@ -69,8 +70,7 @@ public:
     // Starts a new run.
     void Reset() {
         equal = tolerated = 0;
-        left = top = INT32_MAX;
-        right = bottom = INT32_MIN;
+        bars = 0;
     }
     // Adds P's row `p` against N's row `n`; false when the run cannot match any more.
     bool Add(int32_t p, int32_t n) {
@@ -82,31 +82,62 @@ public:
         const unsigned char* b = PixelsOf(N, n);
         const int32_t width = std::min(P.trimmed.Width(), N.trimmed.Width());
         if (!a || !b || width <= 0) return false;
+        auto differs = [&](int32_t x) { return std::memcmp(a + x * 3, b + x * 3, 3) != 0; };
         int32_t first = 0;
-        while (first < width && std::memcmp(a + first * 3, b + first * 3, 3) == 0) ++first;
+        while (first < width && !differs(first)) ++first;
         if (first == width) {  // equal pixels under different digests: not expected
             ++equal;
             return true;
         }
         int32_t last = width - 1;
-        while (last > first && std::memcmp(a + last * 3, b + last * 3, 3) == 0) --last;
-        left = std::min(left, first);
-        right = std::max(right, last);
-        top = std::min(top, p);
-        bottom = std::max(bottom, p);
+        while (last > first && !differs(last)) --last;
         ++tolerated;
-        return right - left < maxBlemishWidth && bottom - top < maxBlemishHeight;
+        if (last - first < barWidth) return AddToBar(first, last);
+        // Two bars in one row, with equal pixels between them.
+        int32_t firstEnd = first;
+        while (firstEnd < last && differs(firstEnd + 1)) ++firstEnd;
+        if (firstEnd - first >= barWidth) return false;
+        int32_t lastStart = last;
+        while (differs(lastStart - 1)) --lastStart;  // stops after firstEnd + 1
+        if (last - lastStart >= barWidth) return false;
+        for (int32_t x = firstEnd + 2; x < lastStart - 1; ++x)
+            if (differs(x)) return false;
+        return AddToBar(first, firstEnd) && AddToBar(lastStart, last);
     }
     // Whether the rows added since Reset match as a whole.
-    bool Matches() const { return tolerated == 0 || equal > tolerated; }
+    bool Matches() const {
+        if (tolerated == 0 || equal > tolerated) return true;
+        for (int i = 0; i < bars; ++i)
+            if (bar[i].rows < minBarRows) return false;
+        return true;
+    }
 
 private:
-    static constexpr int32_t maxBlemishWidth = 8;
-    static constexpr int32_t maxBlemishHeight = 64;
+    static constexpr int32_t barWidth = 3;
+    static constexpr int32_t minBarRows = 8;
+    struct Bar {
+        int32_t left, right, rows;
+    };
+
+    bool AddToBar(int32_t left, int32_t right) {
+        for (int i = 0; i < bars; ++i) {
+            Bar& b = bar[i];
+            if (std::max(b.right, right) - std::min(b.left, left) >= barWidth) continue;
+            b.left = std::min(b.left, left);
+            b.right = std::max(b.right, right);
+            ++b.rows;
+            return true;
+        }
+        if (bars == 2) return false;
+        bar[bars++] = Bar{left, right, 1};
+        return true;
+    }
+
     const ScrollPage& P;
     const ScrollPage& N;
     int32_t equal = 0, tolerated = 0;
-    int32_t left = INT32_MAX, right = INT32_MIN, top = INT32_MAX, bottom = INT32_MIN;
+    Bar bar[2] = {};
+    int bars = 0;
 };
 
 // The smallest client row i in [from, bottom) from which P's rows up to `bottom` show

@@ -171,6 +171,7 @@ protected:
         Settings().scrollInterval = interval;
         Settings().scrollFromTop = fromTop;
     }
+    void CaptureTextView(bool caret);
     int interval = 500;
     bool fromTop = true;
 };
@@ -230,26 +231,37 @@ TEST_F(LiveScrolling, AWindowClosedMidCaptureEndsItWithThePagesBefore) {
 }
 
 // A text view of another toolkit: lines of 1 to 40 "x", so that every line's width
-// tells where it belongs; the capture must show each line once, in order, from the top.
+// tells where it belongs; the capture must show each line once, in order, from the top,
+// with its blinking caret visible as users leave it and with the caret hidden.
 TEST_F(LiveScrolling, TextViewShowsEveryLineOnceInOrder) {
+    for (bool caret : {true, false}) {
+        SCOPED_TRACE(caret ? "caret visible" : "caret hidden");
+        CaptureTextView(caret);
+    }
+}
+
+void LiveScrolling::CaptureTextView(bool caret) {
     const int lines = 160;
     const testsupport::ScratchFolder scratch("kestrun-scrolling");
     const std::string file = (scratch / "text-view.txt").ToStdString();
     {
         FILE* out = fopen(file.c_str(), "w");
         ASSERT_NE(out, nullptr);
-        for (int i = 0; i < lines; ++i) fprintf(out, "%s\n", std::string(i % 40 + 1, 'x').c_str());
+        // No line break after the last line: the caret ends in a line of text, not
+        // below the text, where it would look like one more line.
+        for (int i = 0; i < lines; ++i)
+            fprintf(out, "%s%s", i ? "\n" : "", std::string(i % 40 + 1, 'x').c_str());
         fclose(out);
     }
-    // Its text cursor would sit in the first line of every page, where rows must match
-    // exactly: hide it through the toolkit's style sheet.
+    // The caret moves with Page Down and blinks; it can be hidden through the toolkit's
+    // style sheet.
     const std::string config = (scratch / "config").ToStdString();
     mkdir(config.c_str(), 0700);
     mkdir((config + "/gtk-3.0").c_str(), 0700);
     {
         FILE* css = fopen((config + "/gtk-3.0/gtk.css").c_str(), "w");
         ASSERT_NE(css, nullptr);
-        fputs("textview text { caret-color: transparent; }\n", css);
+        if (!caret) fputs("textview text { caret-color: transparent; }\n", css);
         fclose(css);
     }
     Program zenity({"env", "XDG_CONFIG_HOME=" + config, "zenity", "--text-info",

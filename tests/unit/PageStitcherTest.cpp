@@ -255,35 +255,56 @@ void DrawCaret(ScrollPage& page, int x, int top, int height = 16) {
 }
 
 TEST(PageStitcher, ABlinkingCaretNeitherBreaksTheJoinsNorTheEnd) {
-    // The caret stays at the same place of the view while Page Down moves it through the
-    // text, and blinks: every other grab shows it. The last pages show the end of the
-    // text, once with the caret and once without.
-    PageStitcher stitcher;
-    const int scrolls[] = {0, 250, 500, 620, 620, 620};
-    for (int n = 0; n < 6; ++n) {
-        auto page = Grab({0, 0, 64, 300}, scrolls[n]);
-        if (n % 2 == 0) DrawCaret(*page, 20, 30);
-        ASSERT_TRUE(stitcher.Add(std::move(page)));
-    }
-    Picture out;
-    ASSERT_TRUE(stitcher.Finish(out, 0));
-    // Every row once: the caret drew over some pixels of columns 20 and 21 only.
-    ASSERT_EQ(out.GetHeight(), 920);
-    for (int y = 0; y < 920; ++y)
-        for (int x : {0, 19, 22, 63}) {
-            unsigned char want[3];
-            ContentPixel(x, y, want);
-            ASSERT_EQ(0, memcmp(out.GetData() + (y * 64 + x) * 3, want, 3)) << "row " << y;
+    struct Case {
+        const char* what;
+        std::vector<int> scrolls;
+        int caretTop, caretHeight;
+        int lastCaretTop = -1;  // where the last page shows it; else it blinks
+        int lastCaretX = 20;
+    } cases[] = {
+        // The caret stays at the same place of the view while Page Down moves it through
+        // the text, and blinks: every other grab shows it. The last pages show the end of
+        // the text, once with the caret and once without.
+        {"in the overlap of some pairs", {0, 250, 500, 620, 620, 620}, 30, 16},
+        // Page Down moves all but one line: the caret covers most of the overlap.
+        {"over most of a one-line overlap", {0, 280, 560, 840}, 1, 18},
+        // At the end the view stays and the last Page Down moves the caret only: down,
+        // or to the end of the last line.
+        {"moved down at the end", {0, 250, 500, 500}, 30, 16, 250},
+        {"moved to the end of the last line", {0, 250, 500, 500}, 30, 16, 280, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageStitcher stitcher;
+        for (size_t n = 0; n < c.scrolls.size(); ++n) {
+            auto page = Grab({0, 0, 64, 300}, c.scrolls[n]);
+            if (c.lastCaretTop >= 0 && n + 1 == c.scrolls.size())
+                DrawCaret(*page, c.lastCaretX, c.lastCaretTop, c.caretHeight);
+            else if (c.lastCaretTop >= 0 || n % 2 == 0)
+                DrawCaret(*page, 20, c.caretTop, c.caretHeight);
+            ASSERT_TRUE(stitcher.Add(std::move(page)));
         }
+        Picture out;
+        ASSERT_TRUE(stitcher.Finish(out, 0));
+        // Every row once: the caret drew over some pixels of its own columns only.
+        const int rows = c.scrolls.back() + 300;
+        ASSERT_EQ(out.GetHeight(), rows);
+        for (int y = 0; y < rows; ++y)
+            for (int x : {0, 19, 22, 63}) {
+                unsigned char want[3];
+                ContentPixel(x, y, want);
+                ASSERT_EQ(0, memcmp(out.GetData() + (y * 64 + x) * 3, want, 3)) << "row " << y;
+            }
+    }
 }
 
 TEST(PageStitcher, DifferencesWiderThanACaretDoNotMatch) {
-    // Two pages whose overlap differs in a 12-pixel-wide box: no caret, so no overlap;
+    // Two pages whose overlap differs in a box 4 pixels wide: no caret, so no overlap;
     // they join as grabbed.
     auto first = Grab({0, 0, 64, 300}, 0);
     auto next = Grab({0, 0, 64, 300}, 200);
     for (int y = 10; y < 20; ++y)
-        for (int x = 20; x < 32; ++x) next->bitmap.GetData()[(y * 64 + x) * 3] ^= 0xff;
+        for (int x = 20; x < 24; ++x) next->bitmap.GetData()[(y * 64 + x) * 3] ^= 0xff;
     next->HashRows();
     ASSERT_TRUE(MatchPages(*first, *next));
     EXPECT_EQ(first->trimmed.bottom, 300);
