@@ -54,6 +54,16 @@ void CopyInto(Picture& out, const Picture& page, wxPoint at, const wxRect& clip)
                     target.width * 3LL);
 }
 
+// The most rows the picture may have to be written as a file of the chosen type: a
+// JPEG file holds at most 65,500, and a capture that cannot be written is lost.
+long long FileRowLimit(const CaptureSettings& settings) {
+    const int targets =
+        settings.targetType == 0 ? int(CaptureTarget::Clipboard) : settings.targetType;
+    const bool writesFile = targets & (CaptureTarget::File | CaptureTarget::Program);
+    if (writesFile && settings.captureFileType == CaptureFileType::Jpg) return 65500;
+    return LLONG_MAX;
+}
+
 struct HookEntries {
     CapEntry hook = nullptr, setWindow = nullptr, startWatch = nullptr, keySent = nullptr,
              nextRect = nullptr;
@@ -192,6 +202,8 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     PageStitcher stitcher;
     bool failed = false;
     bool closed = false;
+    bool stoppedAtFileLimit = false;
+    const long long fileRowLimit = FileRowLimit(settings);
     for (;;) {
         // A window that closed (or was hidden) shows whatever lies below it now.
         if (!platform.IsWindowVisible(node.hwnd)) {
@@ -215,6 +227,10 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
                 "The scrolled window is taller than one picture can hold; the capture "
                 "ends after %d rows.",
                 stitcher.Height());
+            break;
+        }
+        if ((long long)stitcher.Height() + r.Height() + 2LL * m > fileRowLimit) {
+            stoppedAtFileLimit = true;
             break;
         }
         auto page = std::make_unique<ScrollPage>();
@@ -255,6 +271,13 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
                                                "picture shows the %d pages captured before.",
                                                stitcher.Pages()),
                               "Message", wxOK | wxICON_WARNING);
+    if (stoppedAtFileLimit)
+        platform::ShowMessage(
+            wxString::Format(
+                "A JPEG file holds at most 65,500 rows: the capture stopped there, after "
+                "%d pages. Choose PNG as the file type for taller pictures.",
+                stitcher.Pages()),
+            "Message", wxOK | wxICON_WARNING);
 
     const FrameStyle style = FrameStyle::FromSettings();
     if (!stitcher.Finish(out, style.Margin())) return false;

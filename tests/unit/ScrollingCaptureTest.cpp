@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/hook/CapMSG.h"
 #include "settings/CaptureSettings.h"
+#include "support/SettingsRestorer.h"
 
 namespace {
 
@@ -341,6 +343,50 @@ TEST_F(ScrollingCaptureTest, AWindowThatClosesMidCaptureDeliversThePagesBefore) 
     fake->windows[node.hwnd].visible = false;
     EXPECT_FALSE(CaptureController::Get().ScrollByHook({&node, false}, out));
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ScrollingCaptureTest, AJpegFileTargetStopsTheCaptureAtTheFormatsRowLimit) {
+    testsupport::SettingsRestorer restoreSettings;
+    ScriptedWindow window;
+    Script(window);
+    fake->scrollPage = 300;
+    fake->scrollMax = 65000;  // 65,350 rows in all: one page more than a JPEG file holds
+    ScriptedLibrary::Export(*fake);
+    ScriptedLibrary::view = {0, 0, 290, 350};
+    std::vector<wxString> messages;
+    platform::SetMessageBox([&](const wxString& text, const wxString&, long, wxWindow*) {
+        messages.push_back(text);
+        return wxOK;
+    });
+    CaptureSettings& settings = Settings();
+    settings.targetType = CaptureTarget::Clipboard | CaptureTarget::File;
+    settings.extraWidthApply = true;
+    settings.extraWidth = 2;
+    struct Case {
+        int fileType;
+        int rows;  // of content, the margin not counted
+        size_t messages;
+    } cases[] = {
+        // Pages every 300 rows; the one that would pass 65,500 rows with the margin is
+        // not grabbed: 217 pages of 300 rows and the last one in full.
+        {CaptureFileType::Jpg, 216 * 300 + 350, 1},
+        {CaptureFileType::Png, 65350, 0},
+    };
+    for (const Case& c : cases) {
+        settings.captureFileType = c.fileType;
+        messages.clear();
+        fake->scrollPosition = 0;
+        WindowNode node = window.Node();
+        Picture out;
+        ASSERT_TRUE(CaptureController::Get().ScrollByHook({&node, false}, out));
+        ASSERT_EQ(out.GetHeight(), c.rows + 4);
+        EXPECT_LE(out.GetHeight(), c.fileType == CaptureFileType::Jpg ? 65500 : INT_MAX);
+        ExpectContent(out, 290, c.rows, 0, 2);
+        ASSERT_EQ(messages.size(), c.messages);
+        if (c.messages) {
+            EXPECT_TRUE(messages[0].StartsWith("A JPEG file holds at most 65,500 rows"));
+        }
+    }
 }
 
 TEST_F(ScrollingCaptureTest, HookCaptureIsFramedLikeEveryOtherPicture) {
