@@ -256,6 +256,8 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         int32_t unused = 0;
         cap.keySent(0, 0, reinterpret_cast<intptr_t>(&unused));
         platform.Wait(settings.scrollInterval);
+        // Escape: the pages so far are the picture.
+        if (hook->StopAsked()) break;
         int32_t next[4] = {r.left, r.top, r.right, r.bottom};
         cap.nextRect(0, 0, reinterpret_cast<intptr_t>(next));
         r = PageRect{next[0], next[1], next[2], next[3]};

@@ -225,12 +225,19 @@ public:
         }
         FakePlatform& owner;
     };
+    // Escape is pressed during the wait after Page Down number `escapeAfterPageDowns`.
+    int escapeAfterPageDowns = -1;
     class FakeHook : public Hook {
     public:
         explicit FakeHook(FakePlatform& owner) : owner(owner) {}
         ~FakeHook() override {
             ++owner.hooksRemoved;
             owner.hookProcedure = nullptr;
+        }
+        bool StopAsked() const override {
+            return owner.escapeAfterPageDowns >= 0 &&
+                   std::count(owner.scrollLog.begin(), owner.scrollLog.end(), "pagedown") >=
+                       owner.escapeAfterPageDowns;
         }
         FakePlatform& owner;
     };

@@ -230,6 +230,29 @@ TEST_F(LiveScrolling, AWindowClosedMidCaptureEndsItWithThePagesBefore) {
     ExpectFixturePicture(out, 200, out.GetHeight() - 30);
 }
 
+TEST_F(LiveScrolling, EscapeStopsTheCaptureWithThePagesSoFar) {
+    // A feed far longer than the test waits for.
+    Program fixture({BuildDir() + "/fixtures/scroll_fixture", "60000", "200", "300", "280"});
+    const std::string id = fixture.FirstLine(30);
+    ASSERT_FALSE(id.empty()) << "the fixture did not show its window";
+    WindowNode* node = FindTopLevel(std::stoul(id, nullptr, 16));
+    ASSERT_NE(node, nullptr);
+    // The user presses Escape once the window has scrolled a few pages.
+    std::thread user([&] {
+        for (std::string line; (line = fixture.FirstLine(120)) != "page down 4";)
+            if (line.empty()) return;
+        system("xdotool key Escape");
+    });
+    Picture out;
+    const bool captured = CaptureController::Get().CaptureScrolling({node, true}, out);
+    user.join();
+    ASSERT_TRUE(captured);
+    ASSERT_TRUE(out.IsOk());
+    EXPECT_GE(out.GetHeight(), 30 + 4 * 280);
+    EXPECT_LT(out.GetHeight(), 30 + 60000);
+    ExpectFixturePicture(out, 200, out.GetHeight() - 30);
+}
+
 // A text view of another toolkit: lines of 1 to 40 "x", so that every line's width
 // tells where it belongs; the capture must show each line once, in order, from the top,
 // with its blinking caret visible as users leave it and with the caret hidden.

@@ -345,6 +345,23 @@ TEST_F(ScrollingCaptureTest, AWindowThatClosesMidCaptureDeliversThePagesBefore) 
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(ScrollingCaptureTest, EscapeStopsTheCaptureWithThePagesSoFar) {
+    ScriptedWindow window;
+    Script(window);
+    fake->scrollPage = 250;
+    fake->scrollMax = 100000;  // an endless feed
+    ScriptedLibrary::Export(*fake);
+    ScriptedLibrary::view = {0, 0, 290, 350};
+    fake->escapeAfterPageDowns = 3;
+    WindowNode node = window.Node();
+    Picture out;
+    ASSERT_TRUE(CaptureController::Get().ScrollByHook({&node, false}, out));
+    // Pages at 0, 250 and 500: Escape came while the third Page Down was shown.
+    ASSERT_EQ(out.GetSize(), wxSize(290, 850));
+    ExpectContent(out, 290, 850);
+    EXPECT_EQ(fake->hooksRemoved, 1);
+}
+
 TEST_F(ScrollingCaptureTest, AJpegFileTargetStopsTheCaptureAtTheFormatsRowLimit) {
     testsupport::SettingsRestorer restoreSettings;
     ScriptedWindow window;
