@@ -79,6 +79,10 @@ protected:
         platform::Install(std::move(previous));
     }
 
+    // The window of a plain feed under the hook: pages of the whole client area,
+    // `step` rows a Page Down, up to position `last`. Message boxes are recorded.
+    WindowNode ScriptFeed(int step, int last);
+
     void Script(const ScriptedWindow& window) {
         fake->windows[window.Node().hwnd].visible = true;
         scripted = window;
@@ -88,6 +92,7 @@ protected:
     platform::FakePlatform* fake = nullptr;
     std::unique_ptr<platform::Platform> previous;
     ScriptedWindow scripted;
+    std::vector<wxString> messages;
 };
 
 // Client rows [0, rows) of content from row `first`, columns [0, width), at (m, m).
@@ -240,6 +245,20 @@ struct ScriptedLibrary {
     }
 };
 
+WindowNode ScrollingCaptureTest::ScriptFeed(int step, int last) {
+    ScriptedWindow window;
+    Script(window);
+    fake->scrollPage = step;
+    fake->scrollMax = last;
+    ScriptedLibrary::Export(*fake);
+    ScriptedLibrary::view = {0, 0, 290, 350};
+    platform::SetMessageBox([this](const wxString& text, const wxString&, long, wxWindow*) {
+        messages.push_back(text);
+        return wxOK;
+    });
+    return window.Node();
+}
+
 TEST_F(ScrollingCaptureTest, HookPagesBelowAFixedHeaderAreJoinedInOrder) {
     ScriptedWindow window;
     window.fixedTop = 30;
@@ -315,18 +334,7 @@ TEST_F(ScrollingCaptureTest, HookCaptureFailsWithoutLibraryEntryOrWidth) {
 }
 
 TEST_F(ScrollingCaptureTest, AWindowThatClosesMidCaptureDeliversThePagesBefore) {
-    ScriptedWindow window;
-    Script(window);
-    fake->scrollPage = 250;
-    fake->scrollMax = 2000;
-    ScriptedLibrary::Export(*fake);
-    ScriptedLibrary::view = {0, 0, 290, 350};
-    std::vector<wxString> messages;
-    platform::SetMessageBox([&](const wxString& text, const wxString&, long, wxWindow*) {
-        messages.push_back(text);
-        return wxOK;
-    });
-    WindowNode node = window.Node();
+    WindowNode node = ScriptFeed(250, 2000);
     // Pages at 0, 250 and 500; the window closes instead of taking the third Page Down.
     fake->pageDownsUntilClosed = 2;
     Picture out;
@@ -346,35 +354,21 @@ TEST_F(ScrollingCaptureTest, AWindowThatClosesMidCaptureDeliversThePagesBefore) 
 }
 
 TEST_F(ScrollingCaptureTest, EscapeStopsTheCaptureWithThePagesSoFar) {
-    ScriptedWindow window;
-    Script(window);
-    fake->scrollPage = 250;
-    fake->scrollMax = 100000;  // an endless feed
-    ScriptedLibrary::Export(*fake);
-    ScriptedLibrary::view = {0, 0, 290, 350};
+    WindowNode node = ScriptFeed(250, 100000);  // an endless feed
     fake->escapeAfterPageDowns = 3;
-    WindowNode node = window.Node();
     Picture out;
     ASSERT_TRUE(CaptureController::Get().ScrollByHook({&node, false}, out));
     // Pages at 0, 250 and 500: Escape came while the third Page Down was shown.
     ASSERT_EQ(out.GetSize(), wxSize(290, 850));
     ExpectContent(out, 290, 850);
+    EXPECT_TRUE(messages.empty());  // what the user asked for needs no message
     EXPECT_EQ(fake->hooksRemoved, 1);
 }
 
 TEST_F(ScrollingCaptureTest, AJpegFileTargetStopsTheCaptureAtTheFormatsRowLimit) {
     testsupport::SettingsRestorer restoreSettings;
-    ScriptedWindow window;
-    Script(window);
-    fake->scrollPage = 300;
-    fake->scrollMax = 65000;  // 65,350 rows in all: one page more than a JPEG file holds
-    ScriptedLibrary::Export(*fake);
-    ScriptedLibrary::view = {0, 0, 290, 350};
-    std::vector<wxString> messages;
-    platform::SetMessageBox([&](const wxString& text, const wxString&, long, wxWindow*) {
-        messages.push_back(text);
-        return wxOK;
-    });
+    // 65,350 rows in all: one page more than a JPEG file holds.
+    const WindowNode feed = ScriptFeed(300, 65000);
     CaptureSettings& settings = Settings();
     settings.targetType = CaptureTarget::Clipboard | CaptureTarget::File;
     settings.extraWidthApply = true;
@@ -393,7 +387,7 @@ TEST_F(ScrollingCaptureTest, AJpegFileTargetStopsTheCaptureAtTheFormatsRowLimit)
         settings.captureFileType = c.fileType;
         messages.clear();
         fake->scrollPosition = 0;
-        WindowNode node = window.Node();
+        WindowNode node = feed;
         Picture out;
         ASSERT_TRUE(CaptureController::Get().ScrollByHook({&node, false}, out));
         ASSERT_EQ(out.GetHeight(), c.rows + 4);
