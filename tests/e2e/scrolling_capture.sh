@@ -36,15 +36,12 @@ wait_until overlay_shown || fail "no overlay"
 xdotool mousemove $((cx + 100)) $((cy + 150)) click 1
 wait_until grep -q '^page down 3$' "$E2E_SCRATCH/fixture.out" || fail "the window did not scroll"
 
-# A second start while the capture runs: it says so and ends; the first goes on.
+# A second start while the capture runs: it says so (its box is answered once the
+# capture, which keeps the focus on its window, has ended) and ends; the first goes on.
 start_kestrun "$folder/kestrun"
 second=$KESTRUN_PID
 wait_until message_box "$second" || fail "the second start said nothing"
-press_keys_in "$(message_box "$second")" Return
-wait_for_exit "$second"
-[ "$KESTRUN_STATUS" -eq 0 ] || fail "the second start ended with status $KESTRUN_STATUS"
 window_of "Connection Error" >/dev/null && fail "the busy first instance was taken for a stopped one"
-kill -0 "$first" || fail "the first instance ended"
 
 # Escape ends the capture with the pages so far.
 pages=$(grep -c '^page down' "$E2E_SCRATCH/fixture.out")
@@ -54,5 +51,9 @@ result=$("$fixtures/png_compare" scrolled "$file") || fail "the picture is not t
 rows=$(echo "$result" | awk '{ print $3 }')
 [ "$rows" -ge $((pages * 280)) ] || fail "only $rows rows after $pages pages"
 [ "$rows" -lt 60000 ] || fail "Escape did not stop the capture"
-kill -0 "$first" || fail "the first instance ended after the capture"
+
+press_keys_in "$(message_box "$second")" Return
+wait_for_exit "$second"
+[ "$KESTRUN_STATUS" -eq 0 ] || fail "the second start ended with status $KESTRUN_STATUS"
+kill -0 "$first" || fail "the first instance ended"
 echo "ok: $result"
