@@ -7,10 +7,12 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <wx/ffile.h>
 #include <wx/utils.h>
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -20,6 +22,7 @@
 #include "capture/CaptureController.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
+#include "platform/ProcessState.h"
 #include "ui/TavCaptureDlg.h"
 
 const char* const InstanceCheckerName = "7A265A45-5E8D-4d4f-B4DC-3A9F6BA7F363";
@@ -129,6 +132,19 @@ private:
     std::thread watcher;
 };
 
+// Whether the instance that holds the lock runs but did not answer: it is busy (a long
+// capture blocks its user interface), not stopped, and it stays the one instance.
+bool FirstInstanceIsBusy(const wxString& lockPath) {
+    // The checker writes the process id as text, ended by a zero byte.
+    wxFFile lock(lockPath, "rb");
+    char text[32] = {};
+    if (!lock.IsOpened() || lock.Read(text, sizeof(text) - 1) == 0) return false;
+    char* end = nullptr;
+    const long pid = std::strtol(text, &end, 10);
+    if (end == text) return false;
+    return pid != ::getpid() && platform::StateOfProcess(pid) == platform::ProcessState::Running;
+}
+
 }  // namespace
 
 bool TavConnection::OnExecute(const wxString&, const void* data, size_t size, wxIPCFormat format) {
@@ -204,6 +220,13 @@ bool CheckSingleInstance(wxSingleInstanceChecker*& instanceChecker, TavServer& s
         connection->Execute(command);
         connection->Disconnect();
         delete connection;
+        return true;
+    }
+    if (!folder.empty() && FirstInstanceIsBusy(folder + "/" + InstanceCheckerName)) {
+        platform::ShowMessage(
+            "Morvane Screen Capture is already running and busy with a capture; it was not "
+            "started again.",
+            "Message", wxOK | wxICON_INFORMATION, nullptr);
         return true;
     }
     platform::ShowMessage("Failed to make connection to another instance", "Connection Error", wxOK,

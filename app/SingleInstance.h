@@ -49,7 +49,8 @@ std::chrono::milliseconds& InstanceAnswerTimeout();
 
 // Creates the checker (stored in instanceChecker). First instance: registers the
 // server and returns false. Otherwise hands `command` to the first instance (empty:
-// come to the front) and returns true; when it does not answer, tells the user and
-// returns false.
+// come to the front) and returns true; when it does not answer but runs (busy with a
+// capture), says so and returns true; when it is stopped, tells the user and returns
+// false.
 bool CheckSingleInstance(wxSingleInstanceChecker*& instanceChecker, TavServer& server,
                          const wxString& command = wxString());

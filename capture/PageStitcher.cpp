@@ -44,6 +44,121 @@ const RowDigest* RowOf(const ScrollPage& page, int32_t y) {
 bool SameRow(const RowDigest* a, const RowDigest* b) {
     return a && b && *a == *b;
 }
+
+// The pixels of client row `y` of a page from its trimmed left on, or none.
+const unsigned char* PixelsOf(const ScrollPage& page, int32_t y) {
+    const int32_t x0 = page.trimmed.left - page.grabbed.left;
+    const int32_t y0 = y - page.grabbed.top;
+    if (!page.bitmap.IsOk() || !page.bitmap.GetData() || x0 < 0 || y0 < 0 ||
+        y0 >= page.bitmap.GetHeight() ||
+        page.trimmed.right - page.grabbed.left > page.bitmap.GetWidth())
+        return nullptr;
+    return page.bitmap.GetData() + (size_t(y0) * size_t(page.bitmap.GetWidth()) + size_t(x0)) * 3;
+}
+
+// Compares runs of rows of two pages the way a reader sees them: a text caret may show
+// in one grab of the same content and not in the other (it blinks, and moves with the
+// keys). Rows whose digests differ still match when all the pixels that differ, over the
+// whole run, lie in at most two upright bars at most 3 columns wide each, as a caret
+// does where it was and where it is now; and every bar covers at least 8 rows or the
+// run has more rows that are equal outright, so a short run of nearly blank rows (a
+// descender against a blank row) does not match by chance.
+class RunMatch {
+public:
+    RunMatch(const ScrollPage& P, const ScrollPage& N) : P(P), N(N) {}
+
+    // Starts a new run.
+    void Reset() {
+        equal = tolerated = 0;
+        bars = 0;
+    }
+    // Adds P's row `p` against N's row `n`; false when the run cannot match any more.
+    bool Add(int32_t p, int32_t n) {
+        if (SameRow(RowOf(P, p), RowOf(N, n))) {
+            ++equal;
+            return true;
+        }
+        const unsigned char* a = PixelsOf(P, p);
+        const unsigned char* b = PixelsOf(N, n);
+        const int32_t width = std::min(P.trimmed.Width(), N.trimmed.Width());
+        if (!a || !b || width <= 0) return false;
+        auto differs = [&](int32_t x) { return std::memcmp(a + x * 3, b + x * 3, 3) != 0; };
+        int32_t first = 0;
+        while (first < width && !differs(first)) ++first;
+        if (first == width) {  // equal pixels under different digests: not expected
+            ++equal;
+            return true;
+        }
+        int32_t last = width - 1;
+        while (last > first && !differs(last)) --last;
+        ++tolerated;
+        if (last - first < barWidth) return AddToBar(first, last);
+        // Two bars in one row, with equal pixels between them.
+        int32_t firstEnd = first;
+        while (firstEnd < last && differs(firstEnd + 1)) ++firstEnd;
+        if (firstEnd - first >= barWidth) return false;
+        int32_t lastStart = last;
+        while (differs(lastStart - 1)) --lastStart;  // stops after firstEnd + 1
+        if (last - lastStart >= barWidth) return false;
+        for (int32_t x = firstEnd + 2; x < lastStart - 1; ++x)
+            if (differs(x)) return false;
+        return AddToBar(first, firstEnd) && AddToBar(lastStart, last);
+    }
+    // Whether the rows added since Reset match as a whole.
+    bool Matches() const {
+        if (tolerated == 0 || equal > tolerated) return true;
+        for (int i = 0; i < bars; ++i)
+            if (bar[i].rows < minBarRows) return false;
+        return true;
+    }
+
+private:
+    static constexpr int32_t barWidth = 3;
+    static constexpr int32_t minBarRows = 8;
+    struct Bar {
+        int32_t left, right, rows;
+    };
+
+    bool AddToBar(int32_t left, int32_t right) {
+        for (int i = 0; i < bars; ++i) {
+            Bar& b = bar[i];
+            if (std::max(b.right, right) - std::min(b.left, left) >= barWidth) continue;
+            b.left = std::min(b.left, left);
+            b.right = std::max(b.right, right);
+            ++b.rows;
+            return true;
+        }
+        if (bars == 2) return false;
+        bar[bars++] = Bar{left, right, 1};
+        return true;
+    }
+
+    const ScrollPage& P;
+    const ScrollPage& N;
+    int32_t equal = 0, tolerated = 0;
+    Bar bar[2] = {};
+    int bars = 0;
+};
+
+// The smallest client row i in [from, bottom) from which P's rows up to `bottom` show
+// again as N's rows from `contentTop` down, or -1.
+int32_t FindOverlap(RunMatch& run, int32_t from, int32_t bottom, int32_t contentTop) {
+    for (int32_t i = from; i < bottom; ++i) {
+        run.Reset();
+        bool all = true;
+        for (int32_t k = 0; all && i + k < bottom; ++k) all = run.Add(i + k, contentTop + k);
+        if (all && run.Matches()) return i;
+    }
+    return -1;
+}
+
+// Drops N's rows above client row `top`: they show again what P keeps.
+void RaiseTop(ScrollPage& N, int32_t top) {
+    if (top <= N.trimmed.top) return;
+    const size_t drop = std::min(N.rowDigests.size(), size_t(top - N.trimmed.top));
+    N.rowDigests.erase(N.rowDigests.begin(), N.rowDigests.begin() + std::ptrdiff_t(drop));
+    N.trimmed.top = top;
+}
 }  // namespace
 
 bool MatchPages(ScrollPage& P, ScrollPage& N) {
@@ -62,14 +177,32 @@ bool MatchPages(ScrollPage& P, ScrollPage& N) {
         }
     }
 
-    // A fixed footer: rows equal at the same place at the bottom of both pages (none when
-    // the pages are equal throughout: the window did not move). Each pair
+    // Rows above T were cut from P as a header by an earlier pair, or N starts lower:
+    // N never shows them again.
+    RaiseTop(N, T);
+    RunMatch run(P, N);
+
+    // The window did not move (a caret may have blinked): only N remains.
+    run.Reset();
+    bool same = true;
+    for (int32_t y = T; same && y < B; ++y) same = run.Add(y, y);
+    if (same && run.Matches()) {
+        P.trimmed.bottom = T;
+        return true;
+    }
+
+    // A fixed header: rows equal at the same place at the top of both pages. P keeps
+    // it (the first page shows it at the top of the picture); N loses it.
+    int32_t header = T;
+    while (header < B && SameRow(RowOf(P, header), RowOf(N, header))) ++header;
+
+    // A fixed footer: rows equal at the same place at the bottom of both pages. Each pair
     // looks at all the rows both pages grabbed: rows an earlier pair took for a footer
     // may have been blank rows that met by chance, and cutting them again from the next
     // page would lose whatever that page shows there.
     const int32_t grabbedBottom = std::min(P.grabbed.bottom, N.grabbed.bottom);
     int32_t footer = grabbedBottom;
-    for (int32_t j = grabbedBottom - 1; j >= T; --j) {
+    for (int32_t j = grabbedBottom - 1; j >= header; --j) {
         if (!SameRow(RowOf(P, j), RowOf(N, j))) {
             footer = j + 1;
             break;
@@ -79,18 +212,17 @@ bool MatchPages(ScrollPage& P, ScrollPage& N) {
     N.trimmed.bottom = std::min(N.trimmed.bottom, footer);
     const int32_t bottom = P.trimmed.bottom;
 
-    // The smallest i wins, so the longest run that N shows again is cut from P.
-    const RowDigest* first = N.rowDigests.empty() ? nullptr : &N.rowDigests[0];
-    for (int32_t i = T; i < bottom; ++i) {
-        if (!SameRow(RowOf(P, i), first)) continue;
-        bool all = true;
-        for (int32_t k = 1; all && i + k < bottom; ++k)
-            all = SameRow(RowOf(P, i + k), RowOf(N, N.trimmed.top + k));
-        if (all) {
-            P.trimmed.bottom = i;
-            return true;
-        }
+    // The overlap lies between the bands; the smallest i wins, so the longest run that N
+    // shows again is cut from P. Without an overlap below the header, the equal rows at
+    // the top may be blank rows that met by chance (text scrolled by whole lines): the
+    // pages are then joined as they were grabbed, losing no row.
+    int32_t i = FindOverlap(run, header, bottom, header);
+    if (i < 0 && header > T) {
+        header = T;
+        i = FindOverlap(run, T, bottom, T);
     }
+    RaiseTop(N, header);
+    if (i >= 0) P.trimmed.bottom = i;
     return true;
 }
 

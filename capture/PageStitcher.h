@@ -31,14 +31,17 @@ class ScrollPage {
 public:
     Picture bitmap;                     // 24-bit picture of the grabbed rectangle
     PageRect grabbed;                   // where the page came from; never changes
-    PageRect trimmed;                   // the part that stays; its top never changes
+    PageRect trimmed;                   // the part that stays; its top moves down only
+                                        // below a fixed header that an earlier page keeps
     std::vector<RowDigest> rowDigests;  // entry i belongs to row trimmed.top + i
 
     void HashRows();
 };
 
 // Trims the earlier page P and the next page N of a pair: the common columns, a fixed
-// footer and the rows of P that N shows again. False when they share no rectangle.
+// footer (cut from both), a fixed header (cut from N: P or an earlier page keeps it) and
+// the rows of P that N shows again between the two. Rows may differ by a caret or a
+// blinking cursor and still match. False when the pages share no rectangle.
 bool MatchPages(ScrollPage& P, ScrollPage& N);
 
 // Joins pages as they are grabbed, so that only the rows that stay are kept: at most

@@ -54,6 +54,16 @@ void CopyInto(Picture& out, const Picture& page, wxPoint at, const wxRect& clip)
                     target.width * 3LL);
 }
 
+// The most rows the picture may have to be written as a file of the chosen type: a
+// JPEG file holds at most 65,500, and a capture that cannot be written is lost.
+long long FileRowLimit(const CaptureSettings& settings) {
+    const int targets =
+        settings.targetType == 0 ? int(CaptureTarget::Clipboard) : settings.targetType;
+    const bool writesFile = targets & (CaptureTarget::File | CaptureTarget::Program);
+    if (writesFile && settings.captureFileType == CaptureFileType::Jpg) return 65500;
+    return LLONG_MAX;
+}
+
 struct HookEntries {
     CapEntry hook = nullptr, setWindow = nullptr, startWatch = nullptr, keySent = nullptr,
              nextRect = nullptr;
@@ -190,7 +200,15 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     const int m = FrameStyle::FromSettings().Margin();
     PageStitcher stitcher;
     bool failed = false;
+    bool closed = false;
+    bool stoppedAtFileLimit = false;
+    const long long fileRowLimit = FileRowLimit(settings);
     for (;;) {
+        // A window that closed (or was hidden) shows whatever lies below it now.
+        if (!platform.IsWindowVisible(node.hwnd)) {
+            closed = true;
+            break;
+        }
         runningLeft = std::max(runningLeft, r.left);
         r.left = runningLeft;
         runningRight = std::min(runningRight, r.right);
@@ -210,6 +228,10 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
                 stitcher.Height());
             break;
         }
+        if ((long long)stitcher.Height() + r.Height() + 2LL * m > fileRowLimit) {
+            stoppedAtFileLimit = true;
+            break;
+        }
         auto page = std::make_unique<ScrollPage>();
         if (!platform.GrabLiveArea(
                 wxRect(origin.x + r.left, origin.y + r.top, r.Width(), r.Height()), page->bitmap)) {
@@ -226,18 +248,37 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         }
 
         cap.startWatch(0, 0, 0);
-        platform.SendPageDown(node.hwnd);
+        if (!platform.SendPageDown(node.hwnd)) {
+            closed = !platform.IsWindowVisible(node.hwnd);
+            break;
+        }
         int32_t unused = 0;
         cap.keySent(0, 0, reinterpret_cast<intptr_t>(&unused));
         platform.Wait(settings.scrollInterval);
+        // Escape: the pages so far are the picture.
+        if (hook->StopAsked()) break;
         int32_t next[4] = {r.left, r.top, r.right, r.bottom};
         cap.nextRect(0, 0, reinterpret_cast<intptr_t>(next));
         r = PageRect{next[0], next[1], next[2], next[3]};
         if (r.top == r.bottom) break;
     }
+    // A window that closes during the wait ends the capture as if it had reached its end.
+    closed = closed || !platform.IsWindowVisible(node.hwnd);
     hook.reset();
     library.reset();
-    if (failed) return false;
+    if (failed || stitcher.Pages() == 0) return false;
+    if (closed)
+        platform::ShowMessage(wxString::Format("The window closed during the capture; the "
+                                               "picture shows the %d pages captured before.",
+                                               stitcher.Pages()),
+                              "Message", wxOK | wxICON_WARNING);
+    if (stoppedAtFileLimit)
+        platform::ShowMessage(
+            wxString::Format(
+                "A JPEG file holds at most 65,500 rows: the capture stopped there, after "
+                "%d pages. Choose PNG as the file type for taller pictures.",
+                stitcher.Pages()),
+            "Message", wxOK | wxICON_WARNING);
 
     const FrameStyle style = FrameStyle::FromSettings();
     if (!stitcher.Finish(out, style.Margin())) return false;

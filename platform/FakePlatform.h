@@ -190,7 +190,15 @@ public:
         scrollPosition = 0;
         return true;
     }
+    // The window closes instead of taking Page Down number `pageDownsUntilClosed` + 1:
+    // the key fails and the window is no longer visible.
+    int pageDownsUntilClosed = -1;
     bool SendPageDown(WindowHandle window) override {
+        if (pageDownsUntilClosed == 0) {
+            windows[window].visible = false;
+            return false;
+        }
+        if (pageDownsUntilClosed > 0) --pageDownsUntilClosed;
         scrollLog.push_back("pagedown");
         scrollPosition = std::min(scrollMax, scrollPosition + scrollPage);
         return true;
@@ -217,12 +225,19 @@ public:
         }
         FakePlatform& owner;
     };
+    // Escape is pressed during the wait after Page Down number `escapeAfterPageDowns`.
+    int escapeAfterPageDowns = -1;
     class FakeHook : public Hook {
     public:
         explicit FakeHook(FakePlatform& owner) : owner(owner) {}
         ~FakeHook() override {
             ++owner.hooksRemoved;
             owner.hookProcedure = nullptr;
+        }
+        bool StopAsked() const override {
+            return owner.escapeAfterPageDowns >= 0 &&
+                   std::count(owner.scrollLog.begin(), owner.scrollLog.end(), "pagedown") >=
+                       owner.escapeAfterPageDowns;
         }
         FakePlatform& owner;
     };

@@ -157,9 +157,13 @@ public:
     class Hook {
     public:
         virtual ~Hook() = default;
+        // Whether the user pressed Escape since the hook was installed: the keys go to
+        // the captured window, so the hook watches for it.
+        virtual bool StopAsked() const { return false; }
     };
     // Hands every redraw of `window` to `procedure`, in client-area pixels: the client
-    // area's corner is `clientOrigin` and its size `clientSize` (screen pixels).
+    // area's corner is `clientOrigin` and its size `clientSize` (screen pixels). While
+    // it is installed, Escape asks the capture to stop.
     virtual std::unique_ptr<Hook> InstallScrollHook(WindowHandle window,
                                                     const wxPoint& clientOrigin,
                                                     const wxSize& clientSize,

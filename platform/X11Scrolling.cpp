@@ -66,6 +66,11 @@ void Activate(Display* display, Window window) {
 bool PressKeys(Display* display, bool haveXTest, Window window,
                std::initializer_list<KeySym> keys) {
     if (!display || !haveXTest) return false;
+    // The window may close at any time during a capture: its requests then fail here
+    // instead of ending the program, and no key goes to whatever took its place.
+    X11ErrorTrap trap(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || trap.Failed()) return false;
     // Keys go to the focused window: take the focus back if the user moved it.
     if (!FocusIsWithin(display, ClientWindow(display, window))) Activate(display, window);
     std::vector<KeyCode> codes;
@@ -77,8 +82,7 @@ bool PressKeys(Display* display, bool haveXTest, Window window,
     for (KeyCode code : codes) XTestFakeKeyEvent(display, code, True, CurrentTime);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
         XTestFakeKeyEvent(display, *it, False, CurrentTime);
-    XSync(display, False);
-    return true;
+    return !trap.Failed();
 }
 
 class DlLibrary : public Platform::Library {
@@ -115,6 +119,18 @@ public:
         windowOrigin = wxPoint(x, y);
         damage = XDamageCreate(display, window, XDamageReportRawRectangles);
         if (trap.Failed()) damage = 0;
+        // Escape stops the capture; the captured window has the focus, so the key is
+        // grabbed on this connection for the time of the capture, alone and with the lock
+        // keys (window managers hold some of its other combinations). Without it
+        // (another program holds the key) the capture still runs to its end.
+        escape = XKeysymToKeycode(display, XK_Escape);
+        if (damage && escape) {
+            for (unsigned locks : escapeLocks) {
+                XGrabKey(display, escape, locks, DefaultRootWindow(display), False, GrabModeAsync,
+                         GrabModeAsync);
+                if (!trap.Failed()) escapeGrabs |= 1u << locks;
+            }
+        }
         // A new damage object reports the whole window once: that is no change.
         XEvent event;
         while (damage && XCheckTypedEvent(display, damageEvent + XDamageNotify, &event)) {
@@ -125,11 +141,15 @@ public:
         if (owner.activeHook == this) owner.activeHook = nullptr;
         if (damage) {
             X11ErrorTrap trap(display);
+            for (unsigned locks : escapeLocks)
+                if (escapeGrabs & (1u << locks))
+                    XUngrabKey(display, escape, locks, DefaultRootWindow(display));
             XDamageDestroy(display, damage);
         }
         XCloseDisplay(display);
     }
     bool Ok() const { return damage != 0; }
+    bool StopAsked() const override { return stopAsked; }
 
     // Hands the damage reported until `deadline` to the hook procedure.
     void Pump(Clock::time_point deadline) {
@@ -137,6 +157,8 @@ public:
             while (XPending(display)) {
                 XEvent event;
                 XNextEvent(display, &event);
+                if (event.type == KeyPress && escapeGrabs && event.xkey.keycode == escape)
+                    stopAsked = true;
                 if (event.type != damageEvent + XDamageNotify) continue;
                 const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
                 CapMessage message{};
@@ -166,6 +188,10 @@ private:
     Platform::HookProcedure procedure;
     int damageEvent = 0;
     Damage damage = 0;
+    static constexpr unsigned escapeLocks[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+    KeyCode escape = 0;
+    unsigned escapeGrabs = 0;  // bit (1 << locks) for every grab that was accepted
+    bool stopAsked = false;
 };
 
 bool X11Platform::SendScrollCommand(WindowHandle window, ScrollCommand command) {

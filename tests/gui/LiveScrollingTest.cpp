@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "capture/CaptureController.h"
+#include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "settings/CaptureSettings.h"
 #include "support/TestEnvironment.h"
@@ -170,6 +171,7 @@ protected:
         Settings().scrollInterval = interval;
         Settings().scrollFromTop = fromTop;
     }
+    void CaptureTextView(bool caret);
     int interval = 500;
     bool fromTop = true;
 };
@@ -203,27 +205,86 @@ TEST_F(LiveScrolling, SixtyThousandRowsInImageMemory) {
     ExpectFixturePicture(out, 200, 60000);
 }
 
+TEST_F(LiveScrolling, AWindowClosedMidCaptureEndsItWithThePagesBefore) {
+    // The fixture ends right after redrawing for its fifth Page Down (the capture sends
+    // one after each page), its window with it.
+    Program fixture({BuildDir() + "/fixtures/scroll_fixture", "20000", "200", "300", "280", "5"});
+    const std::string id = fixture.FirstLine(30);
+    ASSERT_FALSE(id.empty()) << "the fixture did not show its window";
+    WindowNode* node = FindTopLevel(std::stoul(id, nullptr, 16));
+    ASSERT_NE(node, nullptr);
+    std::vector<wxString> messages;
+    platform::SetMessageBox([&](const wxString& text, const wxString&, long, wxWindow*) {
+        messages.push_back(text);
+        return wxOK;
+    });
+    Picture out;
+    const bool captured = CaptureController::Get().CaptureScrolling({node, true}, out);
+    platform::SetMessageBox({});
+    // Still here: the pages before the window closed, row for row.
+    ASSERT_TRUE(captured);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].StartsWith("The window closed during the capture")) << messages[0];
+    ASSERT_TRUE(out.IsOk());
+    ASSERT_GE(out.GetHeight(), 30 + 300);
+    ExpectFixturePicture(out, 200, out.GetHeight() - 30);
+}
+
+TEST_F(LiveScrolling, EscapeStopsTheCaptureWithThePagesSoFar) {
+    // A feed far longer than the test waits for.
+    Program fixture({BuildDir() + "/fixtures/scroll_fixture", "60000", "200", "300", "280"});
+    const std::string id = fixture.FirstLine(30);
+    ASSERT_FALSE(id.empty()) << "the fixture did not show its window";
+    WindowNode* node = FindTopLevel(std::stoul(id, nullptr, 16));
+    ASSERT_NE(node, nullptr);
+    // The user presses Escape once the window has scrolled a few pages.
+    std::thread user([&] {
+        for (std::string line; (line = fixture.FirstLine(120)) != "page down 4";)
+            if (line.empty()) return;
+        system("xdotool key Escape");
+    });
+    Picture out;
+    const bool captured = CaptureController::Get().CaptureScrolling({node, true}, out);
+    user.join();
+    ASSERT_TRUE(captured);
+    ASSERT_TRUE(out.IsOk());
+    EXPECT_GE(out.GetHeight(), 30 + 4 * 280);
+    EXPECT_LT(out.GetHeight(), 30 + 60000);
+    ExpectFixturePicture(out, 200, out.GetHeight() - 30);
+}
+
 // A text view of another toolkit: lines of 1 to 40 "x", so that every line's width
-// tells where it belongs; the capture must show each line once, in order, from the top.
+// tells where it belongs; the capture must show each line once, in order, from the top,
+// with its blinking caret visible as users leave it and with the caret hidden.
 TEST_F(LiveScrolling, TextViewShowsEveryLineOnceInOrder) {
+    for (bool caret : {true, false}) {
+        SCOPED_TRACE(caret ? "caret visible" : "caret hidden");
+        CaptureTextView(caret);
+    }
+}
+
+void LiveScrolling::CaptureTextView(bool caret) {
     const int lines = 160;
     const testsupport::ScratchFolder scratch("kestrun-scrolling");
     const std::string file = (scratch / "text-view.txt").ToStdString();
     {
         FILE* out = fopen(file.c_str(), "w");
         ASSERT_NE(out, nullptr);
-        for (int i = 0; i < lines; ++i) fprintf(out, "%s\n", std::string(i % 40 + 1, 'x').c_str());
+        // No line break after the last line: the caret ends in a line of text, not
+        // below the text, where it would look like one more line.
+        for (int i = 0; i < lines; ++i)
+            fprintf(out, "%s%s", i ? "\n" : "", std::string(i % 40 + 1, 'x').c_str());
         fclose(out);
     }
-    // Its text cursor would sit in the first line of every page, where rows must match
-    // exactly: hide it through the toolkit's style sheet.
+    // The caret moves with Page Down and blinks; it can be hidden through the toolkit's
+    // style sheet.
     const std::string config = (scratch / "config").ToStdString();
     mkdir(config.c_str(), 0700);
     mkdir((config + "/gtk-3.0").c_str(), 0700);
     {
         FILE* css = fopen((config + "/gtk-3.0/gtk.css").c_str(), "w");
         ASSERT_NE(css, nullptr);
-        fputs("textview text { caret-color: transparent; }\n", css);
+        if (!caret) fputs("textview text { caret-color: transparent; }\n", css);
         fclose(css);
     }
     Program zenity({"env", "XDG_CONFIG_HOME=" + config, "zenity", "--text-info",

@@ -1,7 +1,9 @@
-// Joining of synthetic scroll pages: overlap, repeated pages, footers, narrowing, failures.
+// Joining of synthetic scroll pages: overlap, repeated pages, headers, footers, carets,
+// narrowing, failures.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "capture/PageStitcher.h"
 
@@ -20,19 +22,28 @@ void FooterPixel(int x, int row, unsigned char* p) {
     p[2] = (x * 7 + row) & 0xff;
 }
 
-// A page grabbed from `rect` of a view whose rows show content from row `scroll` on;
-// client rows at `footerTop` and below show a fixed footer.
-std::unique_ptr<ScrollPage> Grab(PageRect rect, int scroll, int footerTop = 1 << 30) {
+void HeaderPixel(int x, int row, unsigned char* p) {
+    p[0] = 0x80;
+    p[1] = (x + row) & 0xff;
+    p[2] = 0x40;
+}
+
+// A page grabbed from `rect` of a view with `headerRows` fixed rows at the top, then
+// content from row `scroll` on; client rows at `footerTop` and below show a fixed footer.
+std::unique_ptr<ScrollPage> Grab(PageRect rect, int scroll, int footerTop = 1 << 30,
+                                 int headerRows = 0) {
     auto page = std::make_unique<ScrollPage>();
     page->bitmap = Picture(rect.Width(), rect.Height(), false);
     for (int y = rect.top; y < rect.bottom; ++y)
         for (int x = rect.left; x < rect.right; ++x) {
             unsigned char* p =
                 page->bitmap.GetData() + ((y - rect.top) * rect.Width() + (x - rect.left)) * 3;
-            if (y >= footerTop)
+            if (y < headerRows)
+                HeaderPixel(x, y, p);
+            else if (y >= footerTop)
                 FooterPixel(x, y - footerTop, p);
             else
-                ContentPixel(x, y + scroll, p);
+                ContentPixel(x, y - headerRows + scroll, p);
         }
     page->grabbed = page->trimmed = rect;
     page->HashRows();
@@ -194,6 +205,142 @@ TEST(PageStitcher, PagesBelowAFixedHeaderJoinUnderIt) {
         unsigned char want[3];
         ContentPixel(3, y + 30, want);
         ASSERT_EQ(0, memcmp(content.GetData() + (y * 40 + 3) * 3, want, 3)) << y;
+    }
+}
+
+TEST(PageStitcher, AFixedHeaderIsKeptOnceAtTheTopAndTheContentJoinsBelowIt) {
+    struct Case {
+        const char* what;
+        int header, footerTop;
+        std::vector<int> scrolls;
+    } cases[] = {
+        // Page Down moves less than the content's height, as browsers do.
+        {"header", 40, 300, {0, 200, 400, 600, 650, 650}},
+        {"header and footer", 40, 260, {0, 150, 300, 310}},
+        {"one-row header", 1, 300, {0, 100, 299}},
+        {"header taller than the move", 200, 300, {0, 30, 60, 61}},
+        {"no header: the footer rule alone", 0, 260, {0, 200, 400, 450}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageStitcher stitcher;
+        for (int scroll : c.scrolls)
+            ASSERT_TRUE(stitcher.Add(Grab({0, 0, 48, 300}, scroll, c.footerTop, c.header)));
+        Picture out;
+        ASSERT_TRUE(stitcher.Finish(out, 0));
+        const int contentRows = c.scrolls.back() + c.footerTop - c.header;
+        ASSERT_EQ(out.GetHeight(), c.header + contentRows);
+        for (int y = 0; y < out.GetHeight(); ++y) {
+            unsigned char want[3];
+            for (int x : {0, 17, 47}) {
+                if (y < c.header)
+                    HeaderPixel(x, y, want);
+                else
+                    ContentPixel(x, y - c.header, want);
+                ASSERT_EQ(0, memcmp(out.GetData() + (y * 48 + x) * 3, want, 3))
+                    << "row " << y << " column " << x;
+            }
+        }
+    }
+}
+
+// Draws a caret: an upright bar two pixels wide over one line of text.
+void DrawCaret(ScrollPage& page, int x, int top, int height = 16) {
+    for (int y = top; y < top + height; ++y)
+        for (int dx : {0, 1}) {
+            unsigned char* p = page.bitmap.GetData() + (y * page.bitmap.GetWidth() + x + dx) * 3;
+            p[0] = p[1] = p[2] = 0;
+        }
+    page.HashRows();
+}
+
+TEST(PageStitcher, ABlinkingCaretNeitherBreaksTheJoinsNorTheEnd) {
+    struct Case {
+        const char* what;
+        std::vector<int> scrolls;
+        int caretTop, caretHeight;
+        int lastCaretTop = -1;  // where the last page shows it; else it blinks
+        int lastCaretX = 20;
+    } cases[] = {
+        // The caret stays at the same place of the view while Page Down moves it through
+        // the text, and blinks: every other grab shows it. The last pages show the end of
+        // the text, once with the caret and once without.
+        {"in the overlap of some pairs", {0, 250, 500, 620, 620, 620}, 30, 16},
+        // Page Down moves all but one line: the caret covers most of the overlap.
+        {"over most of a one-line overlap", {0, 280, 560, 840}, 1, 18},
+        // At the end the view stays and the last Page Down moves the caret only: down,
+        // or to the end of the last line.
+        {"moved down at the end", {0, 250, 500, 500}, 30, 16, 250},
+        {"moved to the end of the last line", {0, 250, 500, 500}, 30, 16, 280, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageStitcher stitcher;
+        for (size_t n = 0; n < c.scrolls.size(); ++n) {
+            auto page = Grab({0, 0, 64, 300}, c.scrolls[n]);
+            if (c.lastCaretTop >= 0 && n + 1 == c.scrolls.size())
+                DrawCaret(*page, c.lastCaretX, c.lastCaretTop, c.caretHeight);
+            else if (c.lastCaretTop >= 0 || n % 2 == 0)
+                DrawCaret(*page, 20, c.caretTop, c.caretHeight);
+            ASSERT_TRUE(stitcher.Add(std::move(page)));
+        }
+        Picture out;
+        ASSERT_TRUE(stitcher.Finish(out, 0));
+        // Every row once: the caret drew over some pixels of its own columns only.
+        const int rows = c.scrolls.back() + 300;
+        ASSERT_EQ(out.GetHeight(), rows);
+        for (int y = 0; y < rows; ++y)
+            for (int x : {0, 19, 22, 63}) {
+                unsigned char want[3];
+                ContentPixel(x, y, want);
+                ASSERT_EQ(0, memcmp(out.GetData() + (y * 64 + x) * 3, want, 3)) << "row " << y;
+            }
+    }
+}
+
+TEST(PageStitcher, DifferencesWiderThanACaretDoNotMatch) {
+    // Two pages whose overlap differs in a box 4 pixels wide: no caret, so no overlap;
+    // they join as grabbed.
+    auto first = Grab({0, 0, 64, 300}, 0);
+    auto next = Grab({0, 0, 64, 300}, 200);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 20; x < 24; ++x) next->bitmap.GetData()[(y * 64 + x) * 3] ^= 0xff;
+    next->HashRows();
+    ASSERT_TRUE(MatchPages(*first, *next));
+    EXPECT_EQ(first->trimmed.bottom, 300);
+    EXPECT_EQ(next->trimmed.top, 0);
+
+    // A single nearly blank row at the end of one page against a blank row at the top of
+    // the next is no overlap either: the last row keeps its few pixels.
+    auto text = Grab({0, 0, 64, 100}, 0);
+    auto below = Grab({0, 0, 64, 100}, 100);
+    unsigned char* last = text->bitmap.GetData() + 99 * 64 * 3;
+    unsigned char* top = below->bitmap.GetData();
+    std::memset(last, 0xff, 64 * 3);
+    std::memset(top, 0xff, 64 * 3);
+    last[30 * 3] = 0;  // a descender
+    text->HashRows();
+    below->HashRows();
+    ASSERT_TRUE(MatchPages(*text, *below));
+    EXPECT_EQ(text->trimmed.bottom, 100);
+}
+
+TEST(PageStitcher, BlankRowsThatMeetAtTheTopAreNotAHeader) {
+    // Text scrolled by whole lines starts every page with the same blank rows. With an
+    // overlap they are cut like a header, with none they stay: no row is lost either way.
+    for (int step : {336 - 42, 336}) {
+        SCOPED_TRACE(step);
+        PageStitcher stitcher;
+        for (int n = 0; n < 3; ++n)
+            ASSERT_TRUE(stitcher.Add(GrabText({0, 0, 30, 336}, 7 + n * step)));
+        Picture out;
+        ASSERT_TRUE(stitcher.Finish(out, 0));
+        ASSERT_EQ(out.GetHeight(), 2 * step + 336);
+        auto reference = GrabText({0, 0, 30, 2 * step + 336}, 7);
+        for (int y = 0; y < out.GetHeight(); ++y)
+            ASSERT_EQ(
+                0, memcmp(out.GetData() + y * 30 * 3, reference->bitmap.GetData() + y * 30 * 3, 90))
+                << "row " << y;
     }
 }
 

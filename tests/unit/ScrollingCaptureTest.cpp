@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/hook/CapMSG.h"
 #include "settings/CaptureSettings.h"
+#include "support/SettingsRestorer.h"
 
 namespace {
 
@@ -77,7 +79,12 @@ protected:
         platform::Install(std::move(previous));
     }
 
+    // The window of a plain feed under the hook: pages of the whole client area,
+    // `step` rows a Page Down, up to position `last`. Message boxes are recorded.
+    WindowNode ScriptFeed(int step, int last);
+
     void Script(const ScriptedWindow& window) {
+        fake->windows[window.Node().hwnd].visible = true;
         scripted = window;
         fake->screenAt = [this](int position) { return scripted.Screen(position); };
     }
@@ -85,6 +92,7 @@ protected:
     platform::FakePlatform* fake = nullptr;
     std::unique_ptr<platform::Platform> previous;
     ScriptedWindow scripted;
+    std::vector<wxString> messages;
 };
 
 // Client rows [0, rows) of content from row `first`, columns [0, width), at (m, m).
@@ -237,6 +245,20 @@ struct ScriptedLibrary {
     }
 };
 
+WindowNode ScrollingCaptureTest::ScriptFeed(int step, int last) {
+    ScriptedWindow window;
+    Script(window);
+    fake->scrollPage = step;
+    fake->scrollMax = last;
+    ScriptedLibrary::Export(*fake);
+    ScriptedLibrary::view = {0, 0, 290, 350};
+    platform::SetMessageBox([this](const wxString& text, const wxString&, long, wxWindow*) {
+        messages.push_back(text);
+        return wxOK;
+    });
+    return window.Node();
+}
+
 TEST_F(ScrollingCaptureTest, HookPagesBelowAFixedHeaderAreJoinedInOrder) {
     ScriptedWindow window;
     window.fixedTop = 30;
@@ -309,6 +331,73 @@ TEST_F(ScrollingCaptureTest, HookCaptureFailsWithoutLibraryEntryOrWidth) {
     EXPECT_EQ(fake->librariesLoaded, 1);
     // No window at all.
     EXPECT_FALSE(CaptureController::Get().CaptureScrolling({nullptr, false}, out));
+}
+
+TEST_F(ScrollingCaptureTest, AWindowThatClosesMidCaptureDeliversThePagesBefore) {
+    WindowNode node = ScriptFeed(250, 2000);
+    // Pages at 0, 250 and 500; the window closes instead of taking the third Page Down.
+    fake->pageDownsUntilClosed = 2;
+    Picture out;
+    ASSERT_TRUE(CaptureController::Get().ScrollByHook({&node, false}, out));
+    ASSERT_EQ(out.GetSize(), wxSize(290, 850));
+    ExpectContent(out, 290, 850);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].StartsWith("The window closed during the capture")) << messages[0];
+    EXPECT_EQ(fake->hooksRemoved, 1);
+    EXPECT_EQ(fake->librariesUnloaded, fake->librariesLoaded);
+
+    // Closed before the first page: nothing to deliver, the caller says the capture failed.
+    messages.clear();
+    fake->windows[node.hwnd].visible = false;
+    EXPECT_FALSE(CaptureController::Get().ScrollByHook({&node, false}, out));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ScrollingCaptureTest, EscapeStopsTheCaptureWithThePagesSoFar) {
+    WindowNode node = ScriptFeed(250, 100000);  // an endless feed
+    fake->escapeAfterPageDowns = 3;
+    Picture out;
+    ASSERT_TRUE(CaptureController::Get().ScrollByHook({&node, false}, out));
+    // Pages at 0, 250 and 500: Escape came while the third Page Down was shown.
+    ASSERT_EQ(out.GetSize(), wxSize(290, 850));
+    ExpectContent(out, 290, 850);
+    EXPECT_TRUE(messages.empty());  // what the user asked for needs no message
+    EXPECT_EQ(fake->hooksRemoved, 1);
+}
+
+TEST_F(ScrollingCaptureTest, AJpegFileTargetStopsTheCaptureAtTheFormatsRowLimit) {
+    testsupport::SettingsRestorer restoreSettings;
+    // 65,350 rows in all: one page more than a JPEG file holds.
+    const WindowNode feed = ScriptFeed(300, 65000);
+    CaptureSettings& settings = Settings();
+    settings.targetType = CaptureTarget::Clipboard | CaptureTarget::File;
+    settings.extraWidthApply = true;
+    settings.extraWidth = 2;
+    struct Case {
+        int fileType;
+        int rows;  // of content, the margin not counted
+        size_t messages;
+    } cases[] = {
+        // Pages every 300 rows; the one that would pass 65,500 rows with the margin is
+        // not grabbed: 217 pages of 300 rows and the last one in full.
+        {CaptureFileType::Jpg, 216 * 300 + 350, 1},
+        {CaptureFileType::Png, 65350, 0},
+    };
+    for (const Case& c : cases) {
+        settings.captureFileType = c.fileType;
+        messages.clear();
+        fake->scrollPosition = 0;
+        WindowNode node = feed;
+        Picture out;
+        ASSERT_TRUE(CaptureController::Get().ScrollByHook({&node, false}, out));
+        ASSERT_EQ(out.GetHeight(), c.rows + 4);
+        EXPECT_LE(out.GetHeight(), c.fileType == CaptureFileType::Jpg ? 65500 : INT_MAX);
+        ExpectContent(out, 290, c.rows, 0, 2);
+        ASSERT_EQ(messages.size(), c.messages);
+        if (c.messages) {
+            EXPECT_TRUE(messages[0].StartsWith("A JPEG file holds at most 65,500 rows"));
+        }
+    }
 }
 
 TEST_F(ScrollingCaptureTest, HookCaptureIsFramedLikeEveryOtherPicture) {
