@@ -62,7 +62,8 @@ TEST(DeskPlatform, CoveredWindowSpansTheRootAndTakesTheFocus) {
         const platform::WindowHandle own = x11.NativeWindow(dialog);
         return own && x11.IsWindowVisible(own) && x11.GetClientRect(own, rect) &&
                rect.Contains(root);
-    })) << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+    })) << rect.x
+        << "," << rect.y << " " << rect.width << "x" << rect.height;
     // Shown once, it cannot be turned into a covering window any more.
     EXPECT_FALSE(x11.CoverDesk(dialog));
     const platform::WindowHandle own = x11.NativeWindow(dialog);
