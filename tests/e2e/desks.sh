@@ -153,8 +153,160 @@ monitors_case() {
     wait_for_exit
 }
 
+# A window that draws its own decorations and shadow under xfwm4's compositor: the
+# pick saves the visible window, not the shadow around it.
+self_case() {
+    "$fixtures/csd_window" desk_csd 40 400 320 200 &
+    E2E_PIDS+=($!)
+    wait_until xdotool search --onlyvisible --name '^desk_csd$' || fail "$what: no window"
+    local id info left right top bottom
+    id=$(xdotool search --onlyvisible --name '^desk_csd$' | head -1)
+    wait_until sh -c "xprop -id $id _GTK_FRAME_EXTENTS | grep -q =" ||
+        fail "$what: the window announces no shadow"
+    IFS=', ' read -r left right top bottom < <(xprop -id "$id" _GTK_FRAME_EXTENTS | sed 's/.*= //')
+    [ "$left" -gt 0 ] || fail "$what: no shadow under this window manager"
+    info=$(xwininfo -id "$id")
+    local vx vy vw vh
+    vx=$(($(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info") + left))
+    vy=$(($(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info") + top))
+    vw=$(($(awk '/^ *Width:/ { print $2 }' <<<"$info") - left - right))
+    vh=$(($(awk '/^ *Height:/ { print $2 }' <<<"$info") - top - bottom))
+
+    local folder file result
+    folder=$(fresh_program_folder)
+    capture_config "$folder" 0
+    start_kestrun "$folder/kestrun"
+    wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
+    xdotool mousemove 1300 1100
+    xdotool key Print
+    wait_until overlay_shown || fail "$what: no overlay"
+    # What the overlay shows of the window, once it holds still (the frozen screen;
+    # the dialog, in the middle, lies apart).
+    visible_still() {
+        "$fixtures/grab_root" "$E2E_SCRATCH/shown.png" "$vx" "$vy" "$vw" "$vh" && sleep 0.3 &&
+            "$fixtures/grab_root" "$E2E_SCRATCH/again.png" "$vx" "$vy" "$vw" "$vh" &&
+            cmp -s "$E2E_SCRATCH/shown.png" "$E2E_SCRATCH/again.png"
+    }
+    wait_until visible_still || fail "$what: the overlay keeps changing"
+    xdotool mousemove $((vx + vw / 2)) $((vy + vh - 40)) click 1
+    file=$(saved_capture 1 "$what: pick")
+    result=$("$fixtures/png_compare" same "$file" "$E2E_SCRATCH/shown.png" 0 0) ||
+        fail "$what: pick: $result"
+    [ "$result" = "${vw}x${vh} differ 0 white 0" ] ||
+        fail "$what: pick: $result (visible ${vw}x${vh} at $vx,$vy)"
+    wait_until overlay_gone || fail "$what: the overlay stayed"
+    end_modal_run
+    wait_for_exit
+}
+
+# screen_still NAME: the screen, saved as NAME.png, holds still for a moment.
+screen_still() {
+    "$fixtures/grab_root" "$E2E_SCRATCH/$1.png" && sleep 0.3 &&
+        "$fixtures/grab_root" "$E2E_SCRATCH/again.png" &&
+        cmp -s "$E2E_SCRATCH/$1.png" "$E2E_SCRATCH/again.png"
+}
+
+# main_button_rect ID N: prints "X Y W H" of the Nth mode button (0 Window ... 3
+# Full Screen) of the main dialog ID on the screen: the buttons sit in a row from
+# the dialog's corner, each 100 x 84 toolkit pixels with 2-pixel borders.
+main_button_rect() {
+    local info x y s=$GDK_SCALE
+    info=$(xwininfo -id "$1")
+    x=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
+    y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+    echo "$((x + (8 + 104 * $2) * s)) $((y + 8 * s)) $((100 * s)) $((84 * s))"
+}
+
+# The dark theme: the mode buttons' labels, highlighted or not, read against their
+# background.
+dark_case() {
+    local folder id n bx by bw bh result ratio
+    folder=$(fresh_program_folder)
+    capture_config "$folder" 0
+    GTK_THEME=Adwaita:dark start_kestrun "$folder/kestrun"
+    id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
+    wait_until screen_still a || fail "$what: the dialog keeps changing"
+    # Window (highlighted) and Region (not): the label strip under the picture.
+    for n in 0 1; do
+        read -r bx by bw bh < <(main_button_rect "$id" "$n")
+        result=$("$fixtures/png_compare" contrast "$E2E_SCRATCH/a.png" $((bx + 4)) $((by + bh - 30)) \
+            $((bw - 8)) 28)
+        ratio=${result#contrast }
+        ratio=${ratio%% *}
+        awk -v r="$ratio" 'BEGIN { exit !(r >= 4.5) }' || fail "$what: button $n label: $result"
+    done
+    end_modal_run
+    wait_for_exit
+}
+
+# The keyboard alone: Return right after the start captures (the focus starts on
+# Capture), and Tab visibly moves the focus.
+keyboard_case() {
+    local folder id step before=start
+    folder=$(fresh_program_folder)
+    capture_config "$folder" 3
+    start_kestrun "$folder/kestrun"
+    id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
+    press_keys_in "$id" Return
+    saved_capture 1 "$what: Return at the start" >/dev/null
+    id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
+    wait_until screen_still start || fail "$what: the dialog keeps changing"
+    for step in 1 2 3; do
+        press_keys_in "$id" Tab
+        wait_until screen_still "tab$step" || fail "$what: the dialog keeps changing"
+        ! "$fixtures/png_compare" same "$E2E_SCRATCH/$before.png" "$E2E_SCRATCH/tab$step.png" 0 0 \
+            >/dev/null || fail "$what: Tab $step changed nothing on the screen"
+        before=tab$step
+    done
+    end_modal_run
+    wait_for_exit
+}
+
+# No tray: closing ends the program with its settings written; a tray started later
+# takes the icon, and closing goes to it again; "/h" shows the dialog.
+no_case() {
+    local folder id tray
+    folder=$(fresh_program_folder)
+    printf '[System]\nAutoUpdate=0\nAutoRun=0\nCloseToTray=1\n' >"$folder/config"
+    start_kestrun "$folder/kestrun"
+    id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
+    press_keys_in "$id" alt+F4
+    wait_for_exit
+    [ "$KESTRUN_STATUS" -eq 0 ] || fail "$what: exit status $KESTRUN_STATUS"
+    config_entries "$folder/config" | grep -qx "System/CloseToTray=1" ||
+        fail "$what: the close changed the setting"
+    config_entries "$folder/config" | grep -qx "Target/TargetType=5" ||
+        fail "$what: settings not written"
+
+    start_kestrun "$folder/kestrun"
+    id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
+    trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
+        --SetDockType true >/dev/null 2>&1 &
+    tray=$!
+    E2E_PIDS+=("$tray")
+    wait_until tray_icon || fail "$what: the tray started later shows no icon"
+    press_keys_in "$id" alt+F4
+    wait_until is_hidden "$id" || fail "$what: the dialog did not go to the tray"
+    sleep 1
+    kill -0 "$KESTRUN_PID" || fail "$what: the program ended with a tray"
+    end_modal_run
+    wait_for_exit
+    kill "$tray"
+    wait_until sh -c "! xdotool search --class trayer" || fail "$what: the tray stayed"
+
+    start_kestrun "$folder/kestrun" /h
+    id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
+    stays "$what: /h without a tray hides the dialog" shown_on_screen "$id"
+    end_modal_run
+    wait_for_exit
+}
+
 case $kind in
     primary | sizes) monitors_case ;;
+    self) self_case ;;
+    dark) dark_case ;;
+    keyboard) keyboard_case ;;
+    no) no_case ;;
     *) fail "unknown case $kind" ;;
 esac
 echo "PASS $what"
