@@ -349,6 +349,10 @@ public:
         position = pointer;
         return true;
     }
+    bool MovePointer(const wxPoint& position) override {
+        pointer = position;
+        return true;
+    }
     bool CoverDesk(wxWindow* topLevel) override {
         covered.push_back(topLevel);
         return topLevel != nullptr;

@@ -251,9 +251,12 @@ public:
     virtual std::vector<wxRect> Monitors() = 0;
     // The pointer in root pixels; false when it cannot be read.
     virtual bool PointerPosition(wxPoint& position) = 0;
+    // Moves the pointer to a root pixel; false when it cannot.
+    virtual bool MovePointer(const wxPoint& position) = 0;
     // Makes the top-level window, not yet shown, cover the whole root window (every
     // monitor, at any scale) when shown, placed by itself rather than by the window
-    // manager, which would fit it to one monitor. False when it cannot.
+    // manager, which would fit it to one monitor. While shown it holds the keyboard:
+    // the focus moving to another window takes no keys from it. False when it cannot.
     virtual bool CoverDesk(wxWindow* topLevel) = 0;
     // --- end desk -----------------------------------------------------------------------
 };

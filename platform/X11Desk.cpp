@@ -9,6 +9,28 @@
 #include "platform/X11Platform.h"
 
 namespace platform {
+namespace {
+// The keyboard goes to the covering window while it is on the screen: the window
+// manager, which does not know the window, would otherwise hand the focus to the
+// window below it.
+gboolean TakeKeyboard(GtkWidget* widget, GdkEvent*, gpointer) {
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (!window) return FALSE;
+    // The toolkit centres a dialog on its parent when it shows it; the root's corner
+    // is the place.
+    int x = 0, y = 0;
+    gdk_window_get_position(window, &x, &y);
+    if (x != 0 || y != 0) gdk_window_move(window, 0, 0);
+    gdk_seat_grab(gdk_display_get_default_seat(gtk_widget_get_display(widget)), window,
+                  GDK_SEAT_CAPABILITY_KEYBOARD, FALSE, nullptr, nullptr, nullptr, nullptr);
+    return FALSE;
+}
+
+gboolean ReleaseKeyboard(GtkWidget* widget, GdkEvent*, gpointer) {
+    gdk_seat_ungrab(gdk_display_get_default_seat(gtk_widget_get_display(widget)));
+    return FALSE;
+}
+}  // namespace
 
 std::vector<wxRect> X11Platform::Monitors() {
     std::vector<wxRect> monitors;
@@ -46,6 +68,14 @@ bool X11Platform::PointerPosition(wxPoint& position) {
     return true;
 }
 
+bool X11Platform::MovePointer(const wxPoint& position) {
+    Display* display = XDisplay();
+    if (!display) return false;
+    X11ErrorTrap trap(display);
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, position.x, position.y);
+    return !trap.Failed();
+}
+
 bool X11Platform::CoverDesk(wxWindow* topLevel) {
     Display* display = XDisplay();
     auto* widget = topLevel ? static_cast<GtkWidget*>(topLevel->GetHandle()) : nullptr;
@@ -57,6 +87,9 @@ bool X11Platform::CoverDesk(wxWindow* topLevel) {
     // Window managers fit a full-screen window to one monitor; a window they do not
     // manage stays where it is put. It still takes the input focus when asked.
     gdk_window_set_override_redirect(window, TRUE);
+    g_signal_connect(widget, "map-event", G_CALLBACK(TakeKeyboard), nullptr);
+    g_signal_connect(widget, "unmap-event", G_CALLBACK(ReleaseKeyboard), nullptr);
+    gtk_window_set_position(GTK_WINDOW(widget), GTK_WIN_POS_NONE);
     const int scale = gdk_window_get_scale_factor(window);
     const Screen* screen = DefaultScreenOfDisplay(display);
     // Toolkit pixels round up, so that an odd root size is still covered.
