@@ -40,9 +40,13 @@ TEST(DeskPlatform, MonitorsLieInTheRootAndThePrimaryComesFirst) {
 
 TEST(DeskPlatform, PointerInRootPixels) {
     platform::X11Platform x11;
-    const wxSize root = x11.ScreenSize();
-    // Odd places: at scale 2 the toolkit's own coordinates cannot name them.
-    for (const wxPoint& place : {wxPoint(1, 1), wxPoint(root.x - 3, root.y / 2 + 1)}) {
+    const std::vector<wxRect> monitors = x11.Monitors();
+    ASSERT_FALSE(monitors.empty());
+    // Odd places on the monitors (the server keeps the pointer off the gaps between
+    // them): at scale 2 the toolkit's own coordinates cannot name them.
+    const wxRect first = monitors.front(), last = monitors.back();
+    for (const wxPoint& place : {first.GetTopLeft() + wxPoint(1, 1),
+                                 last.GetBottomRight() - wxPoint(2, last.height / 2)}) {
         Xdo(wxString::Format("mousemove %d %d", place.x, place.y));
         wxPoint read;
         EXPECT_TRUE(YieldUntil([&] { return x11.PointerPosition(read) && read == place; }))
