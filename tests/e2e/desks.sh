@@ -268,6 +268,7 @@ no_case() {
     local folder id tray
     folder=$(fresh_program_folder)
     printf '[System]\nAutoUpdate=0\nAutoRun=0\nCloseToTray=1\n' >"$folder/config"
+    echo "close without a tray"
     start_kestrun "$folder/kestrun"
     id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
     press_keys_in "$id" alt+F4
@@ -278,6 +279,7 @@ no_case() {
     config_entries "$folder/config" | grep -qx "Target/TargetType=5" ||
         fail "$what: settings not written"
 
+    echo "a tray started later"
     start_kestrun "$folder/kestrun"
     id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
     trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
@@ -294,6 +296,7 @@ no_case() {
     kill "$tray"
     wait_until sh -c "! xdotool search --class trayer" || fail "$what: the tray stayed"
 
+    echo "/h without a tray"
     start_kestrun "$folder/kestrun" /h
     id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
     stays "$what: /h without a tray hides the dialog" shown_on_screen "$id"
