@@ -15,7 +15,7 @@ public:
         TavFullScreenDlg overlay;
         overlay.frozenScreen = screen;
         overlay.windowTree = &tree;
-        overlay.ShowFullScreen(true, wxFULLSCREEN_ALL);
+        overlay.CoverDesk();
         overlay.ShowModal();
         if (overlay.cancelled) return false;
         selection.hit = overlay.currentHit;

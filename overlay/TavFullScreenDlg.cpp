@@ -9,6 +9,8 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
+
 #include "overlay/AppIcons.h"
 #include "overlay/CrossCursor.h"
 #include "overlay/FrameGeometry.h"
@@ -51,10 +53,15 @@ std::unique_ptr<wxCursor> LoadScrollCursor() {
 
 TavFullScreenDlg::TavFullScreenDlg() {
     const CaptureSettings& settings = Settings();
-    points = InitialPoints(
-        settings.regionFixedStartPoint,
-        wxPoint(settings.regionFixedStartX, settings.regionFixedStartY), settings.regionFixedRegion,
-        wxSize(settings.regionFixedWidth, settings.regionFixedHeight), wxGetMousePosition());
+    platform::Platform& system = platform::Get();
+    wxPoint pointer = wxGetMousePosition();
+    system.PointerPosition(pointer);
+    points = InitialPoints(settings.regionFixedStartPoint,
+                           wxPoint(settings.regionFixedStartX, settings.regionFixedStartY),
+                           settings.regionFixedRegion,
+                           wxSize(settings.regionFixedWidth, settings.regionFixedHeight), pointer);
+    monitors = system.Monitors();
+    monitorArea = MonitorArea(monitors, system.ScreenSize());
 
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     if (!wxXmlResource::Get()->LoadDialog(this, nullptr, "ID_TAVFULLSCREENDLG")) {
@@ -99,6 +106,45 @@ TavFullScreenDlg::TavFullScreenDlg() {
             return;
     }
     if (cursor && cursor->IsOk()) SetCursor(*cursor);
+    // The tip lives on the primary monitor: the root's corner may lie on no monitor.
+    if (tip && !monitors.empty()) {
+        tip->home = monitors[0];
+        tip->rect.SetPosition(monitors[0].GetTopLeft());
+    }
+}
+
+void TavFullScreenDlg::CoverDesk() {
+    coversDesk = platform::Get().CoverDesk(this);
+    if (!coversDesk) ShowFullScreen(true, wxFULLSCREEN_ALL);
+}
+
+DeskMapping TavFullScreenDlg::Mapping() const {
+    const int scale = std::max(1, wxRound(GetContentScaleFactor()));
+    const wxPoint corner = GetScreenPosition();
+    return DeskMapping(wxPoint(corner.x * scale, corner.y * scale), scale);
+}
+
+void TavFullScreenDlg::Refresh(bool eraseBackground, const wxRect* rect) {
+    if (!rect) {
+        wxDialog::Refresh(eraseBackground, nullptr);
+        return;
+    }
+    const wxRect logical = Mapping().ToLogical(*rect);
+    wxDialog::Refresh(eraseBackground, &logical);
+}
+
+wxPoint TavFullScreenDlg::PointerOf(const wxMouseEvent& event) const {
+    // The toolkit reports the pointer in its own, coarser pixels at a scale above 1.
+    wxPoint read;
+    const bool known = platform::Get().PointerPosition(read);
+    return Mapping().PointerToDevice(event.GetPosition(), known ? &read : nullptr);
+}
+
+void TavFullScreenDlg::DrawInRootPixels(wxDC& dc, const DeskMapping& mapping) {
+    // One unit one device pixel of the root, whatever the toolkit's scale: the frozen
+    // screen shows 1:1.
+    dc.SetUserScale(1.0 / mapping.Scale(), 1.0 / mapping.Scale());
+    dc.SetLogicalOrigin(mapping.Origin().x, mapping.Origin().y);
 }
 
 TavFullScreenDlg::~TavFullScreenDlg() {
@@ -124,7 +170,9 @@ void TavFullScreenDlg::OnEraseBackground(wxEraseEvent& event) {
     wxCoord x = 0, y = 0, w = 0, h = 0;
     dc->GetClippingBox(&x, &y, &w, &h);
     if (w < 1 || h < 1) return;
-    PaintScreen(*dc, wxRect(x, y, w, h));
+    const DeskMapping mapping = Mapping();
+    DrawInRootPixels(*dc, mapping);
+    PaintScreen(*dc, mapping.ToDevice(wxRect(x, y, w, h)));
 }
 
 void TavFullScreenDlg::OnPaint(wxPaintEvent&) {
@@ -134,8 +182,10 @@ void TavFullScreenDlg::OnPaint(wxPaintEvent&) {
         if (!screenSource) screenBitmap = wxBitmap(*frozenScreen);
     }
     if (paintCount++ == 0) CallAfter([this] { KeepInputFocus(); });
+    const DeskMapping mapping = Mapping();
+    DrawInRootPixels(dc, mapping);
     for (wxRegionIterator it(GetUpdateRegion()); it; ++it) {
-        const wxRect r = it.GetRect();
+        const wxRect r = mapping.ToDevice(it.GetRect());
         paintedPixels += static_cast<long long>(r.width) * r.height;
         PaintScreen(dc, r);
         PaintFrame(dc, r);
@@ -156,11 +206,20 @@ void TavFullScreenDlg::PaintScreen(wxDC& dc, const wxRect& area) {
         dc.DrawRectangle(area);
     }
     if (inside.width <= 0 || inside.height <= 0) return;
-    if (screenSource && platform::Get().PaintFrom(dc, *screenSource, inside)) return;
-    if (!screenBitmap.IsOk()) screenBitmap = wxBitmap(*frozenScreen);
-    wxMemoryDC source;
-    source.SelectObjectAsSource(screenBitmap);
-    dc.Blit(inside.x, inside.y, inside.width, inside.height, &source, inside.x, inside.y, wxCOPY);
+    if (!screenSource || !platform::Get().PaintFrom(dc, *screenSource, inside)) {
+        if (!screenBitmap.IsOk()) screenBitmap = wxBitmap(*frozenScreen);
+        wxMemoryDC source;
+        source.SelectObjectAsSource(screenBitmap);
+        dc.Blit(inside.x, inside.y, inside.width, inside.height, &source, inside.x, inside.y,
+                wxCOPY);
+    }
+    // What no monitor shows (beside a smaller monitor, say) is background.
+    wxRegion hidden(inside);
+    hidden.Subtract(monitorArea);
+    if (hidden.IsEmpty()) return;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(*wxBLACK_BRUSH);
+    for (wxRegionIterator it(hidden); it; ++it) dc.DrawRectangle(it.GetRect());
 }
 
 void TavFullScreenDlg::PaintFrame(wxDC& dc, const wxRect& area) {
@@ -201,7 +260,7 @@ void TavFullScreenDlg::OnLeftDown(wxMouseEvent& event) {
             break;
         case CaptureMode::Region: {
             const CaptureSettings& settings = Settings();
-            if (RegionLeftDown(points, event.GetPosition(), settings.regionFixedRegion,
+            if (RegionLeftDown(points, PointerOf(event), settings.regionFixedRegion,
                                settings.regionFixedStartPoint, pickPointOnly))
                 EndSelection(true);
             break;
@@ -214,7 +273,7 @@ void TavFullScreenDlg::OnLeftDown(wxMouseEvent& event) {
 
 void TavFullScreenDlg::OnLeftUp(wxMouseEvent& event) {
     if (Settings().mode == CaptureMode::Region && !ended) {
-        CatchUpWith(event.GetPosition());
+        CatchUpWith(PointerOf(event));
         EndSelection(true);
     }
     event.Skip();
@@ -226,19 +285,22 @@ void TavFullScreenDlg::OnRightUp(wxMouseEvent& event) {
 }
 
 void TavFullScreenDlg::OnKeyDown(wxKeyEvent& event) {
-    const wxPoint p = ScreenToClient(wxGetMousePosition());
+    // The arrows move the pointer by one root pixel, also where a toolkit pixel is larger.
+    platform::Platform& system = platform::Get();
+    wxPoint p;
+    if (!system.PointerPosition(p)) p = Mapping().ToDevice(ScreenToClient(wxGetMousePosition()));
     switch (event.GetKeyCode()) {
         case WXK_LEFT:
-            WarpPointer(p.x - 1, p.y);
+            system.MovePointer(wxPoint(p.x - 1, p.y));
             break;
         case WXK_UP:
-            WarpPointer(p.x, p.y - 1);
+            system.MovePointer(wxPoint(p.x, p.y - 1));
             break;
         case WXK_RIGHT:
-            WarpPointer(p.x + 1, p.y);
+            system.MovePointer(wxPoint(p.x + 1, p.y));
             break;
         case WXK_DOWN:
-            WarpPointer(p.x, p.y + 1);
+            system.MovePointer(wxPoint(p.x, p.y + 1));
             break;
         case WXK_RETURN:
             if (!ended) CatchUpWith(p);
@@ -285,12 +347,17 @@ void TavFullScreenDlg::CheckFocusLoss() {
     if (ended || !everFocused) return;
     platform::Platform& p = platform::Get();
     const platform::WindowHandle own = p.NativeWindow(this);
-    if (own && p.InputFocusOf(own) == platform::Platform::FocusPlace::Elsewhere)
+    if (!own || p.InputFocusOf(own) != platform::Platform::FocusPlace::Elsewhere) return;
+    // Covering the desk, the overlay holds the keyboard; the window manager, which
+    // does not know it, moves the focus to windows under it: take it back.
+    if (coversDesk)
+        p.TakeInputFocus(own);
+    else
         EndSelection(false);
 }
 
 void TavFullScreenDlg::OnMotion(wxMouseEvent& event) {
-    TrackPointer(event.GetPosition());
+    TrackPointer(PointerOf(event));
     KeepInputFocus();
     event.Skip();
 }
@@ -307,7 +374,7 @@ void TavFullScreenDlg::KeepInputFocus() {
         return;
     }
     // Another window took the input after the overlay had it; its loss is on the way.
-    if (place == platform::Platform::FocusPlace::Elsewhere && everFocused) {
+    if (place == platform::Platform::FocusPlace::Elsewhere && everFocused && !coversDesk) {
         EndSelection(false);
         return;
     }

@@ -11,6 +11,7 @@
 
 #include "capture/Picture.h"
 #include "capture/WindowNode.h"
+#include "platform/DeskGeometry.h"
 #include "platform/Platform.h"
 
 class TavTipBase;
@@ -36,13 +37,22 @@ public:
     long long paintedPixels = 0;
     int paintCount = 0;
 
+    // Shows the overlay over every monitor: placed by itself where the platform can,
+    // else made full-screen by the window manager. Call instead of showing it.
+    void CoverDesk();
+    // Positions and rectangles on the overlay are root pixels (device pixels, every
+    // monitor): rectangles to repaint are mapped to the toolkit's own here.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    // Between the toolkit's coordinates on the overlay and root pixels, as it lies now.
+    DeskMapping Mapping() const;
+
     void EndSelection(bool capture);
     void SetCurrentHit(const WindowHit& hit);
     void DrawHitFrame(const WindowHit& hit);
     void DrawRegionFrame(int width, const wxRegion& region);
 
-    // Window and region moves at `cur` (screen = overlay coordinates), as a motion
-    // event does; public so that tests and benchmarks can replay pointer paths.
+    // Window and region moves at `cur` (root pixels), as a motion event does; public so
+    // that tests and benchmarks can replay pointer paths.
     void TrackPointer(const wxPoint& cur);
 
     // The pixels shown inverted as frames now.
@@ -63,6 +73,13 @@ private:
     bool tracked = false;
     wxPoint lastTracked;  // where the last pointer step went
 
+    bool coversDesk = false;       // shown by CoverDesk over every monitor
+    std::vector<wxRect> monitors;  // root pixels, the primary one first
+    wxRegion monitorArea;          // the root pixels some monitor shows
+
+    // The pointer of a mouse event, in root pixels.
+    wxPoint PointerOf(const wxMouseEvent& event) const;
+    static void DrawInRootPixels(wxDC& dc, const DeskMapping& mapping);
     void OnPaint(wxPaintEvent& event);
     void OnEraseBackground(wxEraseEvent& event);
     void OnLeftDown(wxMouseEvent& event);

@@ -29,14 +29,15 @@ void TavTipBase::UpdateExtras(const std::vector<wxPoint>&, const Picture&) {}
 
 bool TavTipBase::AvoidPointer(wxWindow* window, const wxMouseEvent& event) {
     wxRect old = rect;
-    if (!JumpAwayFrom(rect, event.GetPosition(), window->GetClientSize().x)) return false;
+    const wxRect area = home.IsEmpty() ? wxRect(window->GetClientSize()) : home;
+    if (!JumpAwayFrom(rect, event.GetPosition(), area)) return false;
     window->RefreshRect(old, true);
     return true;
 }
 
-bool JumpAwayFrom(wxRect& rect, const wxPoint& pointer, int windowWidth) {
+bool JumpAwayFrom(wxRect& rect, const wxPoint& pointer, const wxRect& area) {
     if (!rect.Contains(pointer)) return false;
-    rect.x = rect.x == 0 ? windowWidth - rect.width : 0;
+    rect.x = rect.x == area.x ? area.GetRight() + 1 - rect.width : area.x;
     return true;
 }
 

@@ -22,6 +22,7 @@ public:
     virtual ~TavTipBase();
 
     wxRect rect;     // overlay pixels; size set when the picture is built
+    wxRect home;     // where the box stays (its monitor); empty: the whole window
     wxBitmap image;  // the rendered box, rect's size
     bool showExtras = true;
 
@@ -37,9 +38,8 @@ public:
 };
 
 // Where a tip box goes when the pointer at `pointer` enters it: the other upper corner of
-// a window `windowWidth` wide. Returns false (and leaves `rect` alone) when the pointer is
-// outside the box.
-bool JumpAwayFrom(wxRect& rect, const wxPoint& pointer, int windowWidth);
+// `area`. Returns false (and leaves `rect` alone) when the pointer is outside the box.
+bool JumpAwayFrom(wxRect& rect, const wxPoint& pointer, const wxRect& area);
 
 // Measures and renders a tip box with its six lines (the first in bold) into tip.image and
 // sets tip.rect's size: 10 pixels wider than the widest line, 10 taller than the six lines.

@@ -335,6 +335,29 @@ public:
         return openSucceeds;
     }
     // --- end single instance ------------------------------------------------------------
+
+    // --- desk: monitors, pointer, covering every monitor ---------------------------------
+    std::vector<wxRect> monitors;  // empty: one monitor the size of screenImage
+    wxPoint pointer;
+    std::vector<wxWindow*> covered;  // every CoverDesk request, in order
+
+    std::vector<wxRect> Monitors() override {
+        if (monitors.empty()) return {wxRect(screenImage.GetSize())};
+        return monitors;
+    }
+    bool PointerPosition(wxPoint& position) override {
+        position = pointer;
+        return true;
+    }
+    bool MovePointer(const wxPoint& position) override {
+        pointer = position;
+        return true;
+    }
+    bool CoverDesk(wxWindow* topLevel) override {
+        covered.push_back(topLevel);
+        return topLevel != nullptr;
+    }
+    // --- end desk -----------------------------------------------------------------------
 };
 
 }  // namespace platform

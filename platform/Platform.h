@@ -244,6 +244,21 @@ public:
     // Opens a file with the user's default application for its type.
     virtual bool OpenFile(const wxString& path) = 0;
     // --- end single instance ------------------------------------------------------------
+
+    // --- desk: monitors, pointer, covering every monitor ---------------------------------
+    // The monitors in root pixels (device pixels, whatever the toolkit's scale), the
+    // primary one first; empty when the window system reports none.
+    virtual std::vector<wxRect> Monitors() = 0;
+    // The pointer in root pixels; false when it cannot be read.
+    virtual bool PointerPosition(wxPoint& position) = 0;
+    // Moves the pointer to a root pixel; false when it cannot.
+    virtual bool MovePointer(const wxPoint& position) = 0;
+    // Makes the top-level window, not yet shown, cover the whole root window (every
+    // monitor, at any scale) when shown, placed by itself rather than by the window
+    // manager, which would fit it to one monitor. While shown it holds the keyboard:
+    // the focus moving to another window takes no keys from it. False when it cannot.
+    virtual bool CoverDesk(wxWindow* topLevel) = 0;
+    // --- end desk -----------------------------------------------------------------------
 };
 
 // The current platform; creates the X11 one on first use.

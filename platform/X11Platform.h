@@ -171,6 +171,13 @@ public:
     bool OpenFile(const wxString& path) override;
     // --- end single instance ------------------------------------------------------------
 
+    // --- desk: monitors, pointer, covering every monitor ---------------------------------
+    std::vector<wxRect> Monitors() override;
+    bool PointerPosition(wxPoint& position) override;
+    bool MovePointer(const wxPoint& position) override;
+    bool CoverDesk(wxWindow* topLevel) override;
+    // --- end desk -----------------------------------------------------------------------
+
 private:
     Display* ownDisplay = nullptr;
     bool triedOwnDisplay = false;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/DeskGeometry.h"
 #include "platform/X11Platform.h"
 
 namespace platform {
@@ -62,6 +63,7 @@ struct Reading {
     xcb_translate_coordinates_cookie_t originCookie{};
     xcb_get_property_cookie_t classCookie{};
     xcb_get_property_cookie_t stateCookie{};
+    xcb_get_property_cookie_t shadowCookie{};
     xcb_query_tree_cookie_t treeCookie{};
 
     bool visible = false;
@@ -73,11 +75,14 @@ struct Reading {
     bool hasGeometry = false;
     int width = 0, height = 0, border = 0;
     xcb_window_t outer = XCB_NONE;  // the frame, or the window itself
+    // The shadow a window drawing its own decorations keeps around itself
+    // (_GTK_FRAME_EXTENTS): left out of its rectangles.
+    FrameExtents shadow;
 };
 
 // Asks for everything about each window at once; TakeOwnFacts reads the answers.
 void AskOwnFacts(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t wmState,
-                 std::vector<Reading>& level) {
+                 xcb_atom_t frameExtents, std::vector<Reading>& level) {
     for (Reading& r : level) {
         const xcb_window_t window = r.facts.window;
         if (!r.desktop) {
@@ -86,6 +91,9 @@ void AskOwnFacts(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t wmS
             r.stateCookie =
                 xcb_get_property(connection, 0, window, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0);
             r.treeCookie = xcb_query_tree(connection, window);
+            if (frameExtents != XCB_NONE)
+                r.shadowCookie =
+                    xcb_get_property(connection, 0, window, frameExtents, XCB_ATOM_CARDINAL, 0, 4);
         }
         r.geometryCookie = xcb_get_geometry(connection, window);
         r.originCookie = xcb_translate_coordinates(connection, window, root, 0, 0);
@@ -109,6 +117,16 @@ void TakeOwnFacts(xcb_connection_t* connection, std::vector<Reading>& level) {
                 const xcb_window_t* children = xcb_query_tree_children(tree.get());
                 r.children.assign(children, children + xcb_query_tree_children_length(tree.get()));
             }
+            if (r.shadowCookie.sequence) {
+                auto shadow = Answer(connection, r.shadowCookie, xcb_get_property_reply);
+                if (shadow && shadow->type == XCB_ATOM_CARDINAL && shadow->format == 32 &&
+                    xcb_get_property_value_length(shadow.get()) == 16) {
+                    const auto* v =
+                        static_cast<const uint32_t*>(xcb_get_property_value(shadow.get()));
+                    r.shadow = FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]),
+                                            static_cast<int>(v[2]), static_cast<int>(v[3])};
+                }
+            }
         }
         auto geometry = Answer(connection, r.geometryCookie, xcb_get_geometry_reply);
         auto origin = Answer(connection, r.originCookie, xcb_translate_coordinates_reply);
@@ -118,7 +136,8 @@ void TakeOwnFacts(xcb_connection_t* connection, std::vector<Reading>& level) {
             r.height = geometry->height;
             r.border = geometry->border_width;
             r.facts.hasClientRect = true;
-            r.facts.clientRect = wxRect(origin->dst_x, origin->dst_y, r.width, r.height);
+            r.facts.clientRect = VisibleWindowPart(
+                wxRect(origin->dst_x, origin->dst_y, r.width, r.height), r.shadow);
         }
         auto className = Answer(connection, r.classCookie, xcb_get_property_reply);
         r.facts.className = ClassName(className.get());
@@ -237,7 +256,8 @@ void ReadFrames(xcb_connection_t* connection, xcb_window_t root, bool shapeExten
             Outside own;
             own.hasRect = r.hasGeometry;
             own.border = r.border;
-            own.rect = wxRect(r.facts.clientRect.x - r.border, r.facts.clientRect.y - r.border,
+            own.rect = wxRect(r.facts.clientRect.x - r.shadow.left - r.border,
+                              r.facts.clientRect.y - r.shadow.top - r.border,
                               r.width + 2 * r.border, r.height + 2 * r.border);
             outsides.emplace_back(&r, own);
         } else {
@@ -250,12 +270,14 @@ void ReadFrames(xcb_connection_t* connection, xcb_window_t root, bool shapeExten
         Platform::WindowFacts& facts = reading->facts;
         facts.hasRect = outside.hasRect;
         if (!outside.hasRect) continue;
-        facts.rect = outside.rect;
+        facts.rect = VisibleWindowPart(outside.rect, reading->shadow);
         if (!reading->topLevel || outside.shape.empty()) continue;
-        // Shape rectangles are relative to the inside of the border; ours to its outside.
+        // Shape rectangles are relative to the inside of the border; ours to its outside,
+        // less the shadow left out.
+        const int shiftX = outside.border - (facts.rect.x - outside.rect.x);
+        const int shiftY = outside.border - (facts.rect.y - outside.rect.y);
         for (const xcb_rectangle_t& part : outside.shape)
-            facts.shape.Union(part.x + outside.border, part.y + outside.border, part.width,
-                              part.height);
+            facts.shape.Union(part.x + shiftX, part.y + shiftY, part.width, part.height);
         facts.shapeKind = outside.shape.size() == 1 ? Platform::ShapeKind::SimpleShape
                                                     : Platform::ShapeKind::ComplexShape;
     }
@@ -269,6 +291,7 @@ Platform::WindowFacts X11Platform::ReadWindowTree() {
     xcb_connection_t* connection = XGetXCBConnection(display);
     const xcb_window_t root = DefaultRootWindow(display);
     const xcb_atom_t wmState = XInternAtom(display, "WM_STATE", False);
+    const xcb_atom_t frameExtents = XInternAtom(display, "_GTK_FRAME_EXTENTS", True);
     const xcb_atom_t stackingList = XInternAtom(display, "_NET_CLIENT_LIST_STACKING", True);
     const bool shapeExtension = ServerExtensions().shape;
 
@@ -277,7 +300,7 @@ Platform::WindowFacts X11Platform::ReadWindowTree() {
     std::vector<Reading> level(1);
     level[0].facts.window = root;
     level[0].desktop = true;
-    AskOwnFacts(connection, root, wmState, level);
+    AskOwnFacts(connection, root, wmState, frameExtents, level);
     xcb_get_property_cookie_t listCookie{};
     if (stackingList != None)
         listCookie =
@@ -317,7 +340,7 @@ Platform::WindowFacts X11Platform::ReadWindowTree() {
         r.topLevel = true;
         level.push_back(std::move(r));
     }
-    AskOwnFacts(connection, root, wmState, level);
+    AskOwnFacts(connection, root, wmState, frameExtents, level);
     std::vector<OutsideRequest> frameRequests;
     for (xcb_window_t frame : rootChildren)
         frameRequests.emplace_back(connection, root, frame, shapeExtension);
@@ -326,7 +349,7 @@ Platform::WindowFacts X11Platform::ReadWindowTree() {
     // One depth of the tree at a time: the top-level windows, their children, and so on;
     // below the top level a trip for each depth.
     for (bool first = true; !level.empty(); first = false) {
-        if (!first) AskOwnFacts(connection, root, wmState, level);
+        if (!first) AskOwnFacts(connection, root, wmState, frameExtents, level);
         TakeOwnFacts(connection, level);
         FindFrames(connection, frames, level);
         ReadFrames(connection, root, shapeExtension, frames, level);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/DeskGeometry.h"
 #include "platform/X11ErrorTrap.h"
 #include "platform/X11Platform.h"
 #include "platform/X11Support.h"
@@ -52,6 +53,22 @@ bool OuterRect(Display* display, Window window, wxRect& rect) {
     rect = wxRect(x - border, y - border, attributes.width + 2 * border,
                   attributes.height + 2 * border);
     return true;
+}
+
+// The invisible margin (shadow) a window that draws its own decorations keeps around
+// itself, as it announces it in _GTK_FRAME_EXTENTS; none when it announces nothing.
+FrameExtents ShadowOf(Display* display, Window window) {
+    FrameExtents extents;
+    WindowProperty property;
+    if (ReadProperty(display, window, XInternAtom(display, "_GTK_FRAME_EXTENTS", True), XA_CARDINAL,
+                     4, property) &&
+        property.data && property.type == XA_CARDINAL && property.format == 32 &&
+        property.count == 4) {
+        const auto* values = reinterpret_cast<const long*>(property.data.get());
+        extents = FrameExtents{static_cast<int>(values[0]), static_cast<int>(values[1]),
+                               static_cast<int>(values[2]), static_cast<int>(values[3])};
+    }
+    return extents;
 }
 
 }  // namespace
@@ -102,7 +119,9 @@ WindowHandle X11Platform::OuterWindow(WindowHandle window) {
 bool X11Platform::GetWindowRect(WindowHandle window, wxRect& rect) {
     Display* display = XDisplay();
     if (!display || !window) return false;
-    return OuterRect(display, OuterWindow(window), rect);
+    if (!OuterRect(display, OuterWindow(window), rect)) return false;
+    rect = VisibleWindowPart(rect, ShadowOf(display, window));
+    return true;
 }
 
 bool X11Platform::GetClientRect(WindowHandle window, wxRect& rect) {
@@ -111,7 +130,8 @@ bool X11Platform::GetClientRect(WindowHandle window, wxRect& rect) {
     XWindowAttributes attributes;
     int x, y;
     if (!InnerGeometry(display, window, attributes, x, y)) return false;
-    rect = wxRect(x, y, attributes.width, attributes.height);
+    rect = VisibleWindowPart(wxRect(x, y, attributes.width, attributes.height),
+                             ShadowOf(display, window));
     return true;
 }
 
@@ -156,11 +176,18 @@ Platform::ShapeKind X11Platform::GetWindowShape(WindowHandle window, wxRegion& s
     XFreed<XRectangle[]> rectangles(
         XShapeGetRectangles(display, outer, ShapeBounding, &count, &ordering));
     if (trap.Failed() || !rectangles || count == 0) return ShapeKind::NoShape;
-    // Shape rectangles are relative to the inside of the border; ours to its outside.
+    // Shape rectangles are relative to the inside of the border; ours to its outside,
+    // less any shadow the window keeps around itself.
     const int border = attributes.border_width;
+    wxRect whole, visible;
+    int shiftX = border, shiftY = border;
+    if (OuterRect(display, outer, whole) && GetWindowRect(window, visible)) {
+        shiftX -= visible.x - whole.x;
+        shiftY -= visible.y - whole.y;
+    }
     shape.Clear();
     for (int i = 0; i < count; ++i)
-        shape.Union(rectangles[i].x + border, rectangles[i].y + border, rectangles[i].width,
+        shape.Union(rectangles[i].x + shiftX, rectangles[i].y + shiftY, rectangles[i].width,
                     rectangles[i].height);
     return count == 1 ? ShapeKind::SimpleShape : ShapeKind::ComplexShape;
 }

@@ -142,6 +142,8 @@ TavCaptureDlg::TavCaptureDlg() {
     Button("ID_BITMAPBUTTON_CAPTURE")->SetLabel("Capture");
     Button("ID_BITMAPBUTTON_MORE_SETTINGS")->SetLabel("Common and Specific Mode Settings");
     if (auto* panel = FindControl<wxPanel>(this, "ID_PANEL_SETTINGS")) panel->Hide();
+    // Return right after the start captures.
+    Button("ID_BITMAPBUTTON_CAPTURE")->SetFocus();
 
     SetControlsFromSettings();
     settingsDirty = false;  // filling the texts raised their change events

@@ -150,6 +150,11 @@ private:
     bool firstIdleDone = false;
     // The file box shows the third state (program on, file off).
     bool fileShownUndetermined = false;
+    // Started with "/h" and no tray yet: a tray gets a while to appear (at log-on the
+    // program may start before the panel) before the dialog shows instead.
+    wxTimer trayWait;
+    int trayWaitTicks = 0;
+    void OnTrayWait(wxTimerEvent& event);
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -21,6 +21,9 @@ constexpr int offScreenTimeoutMs = 3000;
 // back repaintTimeoutMs at most.
 constexpr int repaintQuietMs = 20;
 constexpr int repaintTimeoutMs = 100;
+// How long "/h" waits for a tray before showing the dialog, and how often it looks.
+constexpr int trayWaitMs = 10000;
+constexpr int trayWaitStepMs = 250;
 }  // namespace
 
 void TavCaptureDlg::WatchUncovered(bool trayIconLeaves) {
@@ -92,9 +95,31 @@ void TavCaptureDlg::OnIdle(wxIdleEvent& event) {
     }
     if (!firstIdleDone) {
         firstIdleDone = true;
-        // Hidden only into a tray that shows the icon; without one the dialog stays
-        // minimised, reachable from the window list.
-        if (startInTray && TrayIconReachable()) ShowWindowOnly(false);
+        // Hidden only into a tray that shows the icon. Without one, minimised is out
+        // of reach on many desktops (no window list): the dialog shows unless a tray
+        // appears within a few seconds.
+        if (startInTray) {
+            if (TrayIconReachable()) {
+                ShowWindowOnly(false);
+            } else {
+                trayWait.SetOwner(this);
+                Bind(wxEVT_TIMER, &TavCaptureDlg::OnTrayWait, this, trayWait.GetId());
+                trayWait.Start(trayWaitStepMs);
+            }
+        }
+    }
+}
+
+void TavCaptureDlg::OnTrayWait(wxTimerEvent&) {
+    ++trayWaitTicks;
+    // A capture asked for at the start minimises the dialog itself: wait for its end.
+    if (capturePending || CaptureController::Get().busy) return;
+    if (TrayIconReachable()) {
+        trayWait.Stop();
+        if (IsIconized()) ShowWindowOnly(false);
+    } else if (trayWaitTicks * trayWaitStepMs >= trayWaitMs) {
+        trayWait.Stop();
+        if (IsIconized()) BringToFront();
     }
 }
 
@@ -112,7 +137,7 @@ void TavCaptureDlg::PickRegion() {
         TavFullScreenDlg overlay;
         overlay.frozenScreen = controller.GrabScreen();
         overlay.pickPointOnly = !fixedRegion;
-        overlay.ShowFullScreen(true, wxFULLSCREEN_ALL);
+        overlay.CoverDesk();
         overlay.ShowModal();
         if (!overlay.cancelled) {
             auto setText = [this](const char* name, int value) {
@@ -146,12 +171,11 @@ void TavCaptureDlg::PickRegion() {
 
 void TavCaptureDlg::OnClose(wxCloseEvent& event) {
     // A close that cannot be refused (the session ends) ends the program, so the
-    // settings are written.
-    if (Settings().closeToTray && event.CanVeto()) {
+    // settings are written. So does a close with no tray to show the icon, the only
+    // way back from it (a bare window manager, a desktop without a notification area).
+    if (Settings().closeToTray && event.CanVeto() && TrayIconReachable()) {
         Iconize(true);
-        // Without a notification area the icon cannot bring the dialog back:
-        // it stays minimised instead of hidden.
-        if (TrayIconReachable()) ShowWindowOnly(false);
+        ShowWindowOnly(false);
         return;
     }
     event.Skip();

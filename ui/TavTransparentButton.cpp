@@ -3,6 +3,7 @@
 
 #include <wx/dc.h>
 #include <wx/log.h>
+#include <wx/settings.h>
 #include <wx/xml/xml.h>
 
 #include "platform/Platform.h"
@@ -66,13 +67,18 @@ bool TavTransparentButton::DrawButton(wxDC& dc, const wxSize& size, int state) {
     if (!bitmap.IsOk()) return false;
 
     const int width = size.x, height = size.y;
-    // Background: the parent's colour makes the button look transparent.
+    // Background: the parent's colour makes the button look transparent. The colours
+    // come from the theme, so that the button reads well on light and dark ones alike.
+    const wxColour parentFill = GetParent() ? GetParent()->GetBackgroundColour()
+                                            : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const wxColour fill =
+        highlighted ? HighlightFill(parentFill, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT))
+                    : parentFill;
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
     if (askedNoBorder)
         dc.SetPen(*wxTRANSPARENT_PEN);
     else
         dc.SetPen(*wxBLACK_PEN);
-    wxColour fill =
-        !highlighted && GetParent() ? GetParent()->GetBackgroundColour() : GetBackgroundColour();
     dc.SetBrush(wxBrush(fill));
     dc.DrawRectangle(0, 0, width, height);
     dc.SetPen(wxNullPen);
@@ -111,13 +117,32 @@ bool TavTransparentButton::DrawButton(wxDC& dc, const wxSize& size, int state) {
     }
 
     dc.DrawBitmap(bitmap, bx, by, true);
+    if (state & Focused) {
+        // The toolkit's focus ring is not drawn over our painting: our own, so that
+        // keyboard users see where Return and Space go.
+        dc.SetPen(wxPen(text, 1, wxPENSTYLE_SHORT_DASH));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(2, 2, width - 4, height - 4);
+        dc.SetPen(wxNullPen);
+        dc.SetBrush(wxNullBrush);
+    }
     if (!label.empty()) {
-        dc.SetTextForeground(highlighted ? GetForegroundColour() : *wxBLACK);
+        dc.SetTextForeground(text);
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         dc.DrawText(label, tx, ty);
         dc.SetFont(wxNullFont);
     }
     return true;
+}
+
+wxColour HighlightFill(const wxColour& background, const wxColour& highlight) {
+    // A quarter of the way from the background to the selection colour.
+    auto mix = [](unsigned char from, unsigned char to) {
+        return static_cast<unsigned char>((3 * from + to + 2) / 4);
+    };
+    return wxColour(mix(background.Red(), highlight.Red()),
+                    mix(background.Green(), highlight.Green()),
+                    mix(background.Blue(), highlight.Blue()));
 }
 
 // --- archive handler ------------------------------------------------------------------

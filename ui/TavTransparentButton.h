@@ -45,6 +45,10 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
+// The fill of a highlighted button: the background tinted with the theme's selection
+// colour, near enough to the background that the theme's text colour reads on both.
+wxColour HighlightFill(const wxColour& background, const wxColour& highlight);
+
 // Creates TavTransparentButton objects from the resource archive: a bitmap button
 // whose subclass is "TavTransparentButton", or the class name itself.
 class TavTransparentButtonXmlHandler : public wxXmlResourceHandler {

@@ -18,6 +18,8 @@ any_capture() { [ -n "$(ls "$captures")" ]; }
 
 start_kestrun "$folder/kestrun"
 wait_until message_box || fail "no message about the refused hot key"
+caption=$(xdotool getwindowname "$(message_box)")
+[ "$caption" = "Message" ] || fail "the message box is captioned \"$caption\""
 press_keys_in "$(message_box)" Return
 id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
 # Still works: the Capture button captures.

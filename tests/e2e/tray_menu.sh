@@ -40,7 +40,8 @@ menu_shows "x---" "Window mode"
 choose_tray_item c
 wait_until overlay_shown || fail "Capture from the menu: no overlay"
 no_tray_icon || fail "the icon stays in the tray during a capture"
-press_keys_in "$(window_of "$OVERLAY_TITLE" "$KESTRUN_PID" | head -1)" Escape
+# The overlay holds the keyboard while it covers the screen: the key reaches it.
+xdotool key Escape
 wait_until overlay_gone || fail "Escape did not end the overlay"
 wait_until tray_icon || fail "the icon did not come back after the capture"
 [ "$(capture_count)" -eq 0 ] || fail "a cancelled capture saved a file"

@@ -1,6 +1,7 @@
 // The self-painting bitmap button, checked by the pixels it puts on the screen.
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 
 #include "gui/DialogDriver.h"
 #include "platform/Platform.h"
@@ -14,6 +15,15 @@ const wxColour panelColour(200, 220, 240);
 const wxColour ownBackground(250, 230, 120);
 const wxColour ownForeground(0, 0, 255);
 const wxColour bitmapColour(255, 0, 0);
+
+// What the theme gives the labels and highlighted buttons, whatever the button's own
+// colours say.
+wxColour ThemeText() {
+    return wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
+}
+wxColour HighlightedFill() {
+    return HighlightFill(panelColour, wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
+}
 
 wxBitmap SolidBitmap(int width, int height, const wxColour& colour) {
     wxImage image(width, height);
@@ -81,8 +91,9 @@ std::string Describe(const wxColour& c) {
 
 }  // namespace
 
-// Plain: the parent's colour all round the bitmap, a black outline and a black label.
-// Highlighted: the button's own colour and its label in its own foreground colour.
+// Plain: the parent's colour all round the bitmap, a black outline and the label in the
+// theme's text colour. Highlighted: the parent's colour tinted with the theme's
+// selection colour, the label as before; the button's own colours play no part.
 TEST(TransparentButton, PlainAndHighlightedColours) {
     ButtonOnScreen plain(0, "Mode");
     // Centred: bitmap at ((140 - 32) / 2, (60 - 16) / 2) = (54, 22).
@@ -95,16 +106,18 @@ TEST(TransparentButton, PlainAndHighlightedColours) {
     EXPECT_EQ(Describe(Colour(image, wxPoint(139, 59))), Describe(*wxBLACK));
     EXPECT_EQ(Describe(Colour(image, wxPoint(70, 0))), Describe(*wxBLACK));
     EXPECT_TRUE(InkBox(image, ownForeground, wxRect(1, 1, 138, 58)).IsEmpty());
+    EXPECT_FALSE(InkBox(image, ThemeText(), wxRect(3, 3, 134, 54)).IsEmpty());
 
     plain.button->SetHighlighted(true);
     WaitFor([&] {
         image = plain.Grab();
-        return Colour(image, wxPoint(5, 5)) == ownBackground;
+        return Colour(image, wxPoint(5, 5)) == HighlightedFill();
     });
-    EXPECT_EQ(Describe(Colour(image, wxPoint(5, 5))), Describe(ownBackground));
+    EXPECT_NE(Describe(HighlightedFill()), Describe(panelColour));
+    EXPECT_EQ(Describe(Colour(image, wxPoint(5, 5))), Describe(HighlightedFill()));
     EXPECT_EQ(Describe(Colour(image, wxPoint(0, 0))), Describe(*wxBLACK));
-    // The label is centred on the bitmap and drawn over it in the foreground colour.
-    wxRect label = InkBox(image, ownForeground, wxRect(1, 1, 138, 58));
+    // The label is centred on the bitmap and drawn over it in the theme's colour.
+    wxRect label = InkBox(image, ThemeText(), wxRect(3, 3, 134, 54));
     ASSERT_FALSE(label.IsEmpty());
     wxCoord tw, th;
     plain.button->GetTextExtent("Mode", &tw, &th);
@@ -133,7 +146,7 @@ TEST(TransparentButton, AlignmentPlacesBitmapAndLabel) {
         button.button->SetHighlighted(true);  // the label in a colour we can find
         wxImage image = button.GrabPainted(wxPoint(2 + 16, 22 + 8));
         EXPECT_EQ(InkBox(image, bitmapColour, wxRect(0, 0, 140, 60)), wxRect(2, 22, 32, 16));
-        wxRect label = InkBox(image, ownForeground, wxRect(0, 0, 140, 60));
+        wxRect label = InkBox(image, ThemeText(), wxRect(3, 3, 134, 54));
         ASSERT_FALSE(label.IsEmpty());
         wxCoord tw, th;
         button.button->GetTextExtent("Label", &tw, &th);
@@ -148,7 +161,7 @@ TEST(TransparentButton, AlignmentPlacesBitmapAndLabel) {
         button.button->SetHighlighted(true);
         wxImage image = button.GrabPainted(wxPoint(70, 60 - 2 - 8));
         EXPECT_EQ(InkBox(image, bitmapColour, wxRect(0, 0, 140, 60)), wxRect(54, 42, 32, 16));
-        wxRect label = InkBox(image, ownForeground, wxRect(0, 0, 140, 60));
+        wxRect label = InkBox(image, ThemeText(), wxRect(3, 3, 134, 54));
         ASSERT_FALSE(label.IsEmpty());
         wxCoord tw, th;
         button.button->GetTextExtent("Label", &tw, &th);
@@ -169,5 +182,5 @@ TEST(TransparentButton, SetHighlightedRepaintsOnlyOnChange) {
     EXPECT_FALSE(button.button->IsHighlighted());
     button.button->SetHighlighted(true);
     EXPECT_TRUE(button.button->IsHighlighted());
-    EXPECT_TRUE(WaitFor([&] { return Colour(button.Grab(), wxPoint(5, 5)) == ownBackground; }));
+    EXPECT_TRUE(WaitFor([&] { return Colour(button.Grab(), wxPoint(5, 5)) == HighlightedFill(); }));
 }

@@ -156,15 +156,24 @@ TEST(MagnifierPixels, SampleOffTheScreenIsBlack) {
 }
 
 TEST(TipBox, JumpsBetweenTheUpperCorners) {
+    const wxRect screen(0, 0, 1600, 1200);
     wxRect rect(0, 0, 220, 100);
-    EXPECT_FALSE(JumpAwayFrom(rect, wxPoint(220, 50), 1600));
-    EXPECT_FALSE(JumpAwayFrom(rect, wxPoint(10, 100), 1600));
+    EXPECT_FALSE(JumpAwayFrom(rect, wxPoint(220, 50), screen));
+    EXPECT_FALSE(JumpAwayFrom(rect, wxPoint(10, 100), screen));
     EXPECT_EQ(0, rect.x);
-    EXPECT_TRUE(JumpAwayFrom(rect, wxPoint(219, 99), 1600));
+    EXPECT_TRUE(JumpAwayFrom(rect, wxPoint(219, 99), screen));
     EXPECT_EQ(wxRect(1380, 0, 220, 100), rect);
-    EXPECT_FALSE(JumpAwayFrom(rect, wxPoint(1379, 10), 1600));
-    EXPECT_TRUE(JumpAwayFrom(rect, wxPoint(1380, 0), 1600));
+    EXPECT_FALSE(JumpAwayFrom(rect, wxPoint(1379, 10), screen));
+    EXPECT_TRUE(JumpAwayFrom(rect, wxPoint(1380, 0), screen));
     EXPECT_EQ(wxRect(0, 0, 220, 100), rect);
+
+    // On a primary monitor right of another one: its own corners.
+    const wxRect primary(1280, 0, 1920, 1080);
+    rect = wxRect(1280, 0, 220, 100);
+    EXPECT_TRUE(JumpAwayFrom(rect, wxPoint(1300, 10), primary));
+    EXPECT_EQ(wxRect(2980, 0, 220, 100), rect);
+    EXPECT_TRUE(JumpAwayFrom(rect, wxPoint(3000, 10), primary));
+    EXPECT_EQ(wxRect(1280, 0, 220, 100), rect);
 }
 
 TEST(RegionSelection, InitialPoints) {
