@@ -245,14 +245,19 @@ void TavFullScreenDlg::PaintFrame(wxDC& dc, const wxRect& area) {
 // The pointer usually rests on what the user wants when the overlay opens: frames and
 // magnifiers follow it from the first moment, not only from the first motion.
 void TavFullScreenDlg::OnShow(wxShowEvent& event) {
-    if (event.IsShown() && !tracked && !ended) TrackPointer(wxGetMousePosition());
+    if (event.IsShown() && !tracked && !ended) {
+        // In root pixels, as every position inside the overlay.
+        wxPoint pointer = wxGetMousePosition();
+        platform::Get().PointerPosition(pointer);
+        TrackPointer(pointer);
+    }
     event.Skip();
 }
 
 void TavFullScreenDlg::OnLeftDown(wxMouseEvent& event) {
     // A click where no motion was reported (the pointer warped, or events merged) picks
     // what is under it, not what the last motion found.
-    if (!ended) CatchUpWith(event.GetPosition());
+    if (!ended) CatchUpWith(PointerOf(event));
     switch (Settings().mode) {
         case CaptureMode::Window:
         case CaptureMode::Scrolling:
