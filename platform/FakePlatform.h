@@ -358,6 +358,23 @@ public:
         return topLevel != nullptr;
     }
     // --- end desk -----------------------------------------------------------------------
+
+    // --- desktop portal (Wayland sessions) ----------------------------------------------
+    bool waylandSession = false;
+    wxImage portalImage;  // what the portal delivers; not OK: the portal fails
+    int portalGrabs = 0;
+
+    bool IsWaylandSession() override { return waylandSession; }
+    bool GrabScreenThroughPortal(wxImage& out, wxString& error) override {
+        ++portalGrabs;
+        if (!portalImage.IsOk()) {
+            error = "no portal";
+            return false;
+        }
+        out = portalImage.Copy();
+        return true;
+    }
+    // --- end desktop portal -------------------------------------------------------------
 };
 
 }  // namespace platform
