@@ -49,12 +49,14 @@ public:
     bool hasCursor = false;
     CursorImage cursor;
     int screenGrabs = 0;
+    bool grabFails = false;  // the screen cannot be read (as XWayland's root)
 
     wxSize ScreenSize() override { return screenImage.GetSize(); }
     int ScreenDepth() override { return screenDepth; }
     bool GrabScreenArea(const wxRect& area, wxImage& out) override {
         ++screenGrabs;
-        if (!screenImage.IsOk() || !wxRect(screenImage.GetSize()).Contains(area)) return false;
+        if (grabFails || !screenImage.IsOk() || !wxRect(screenImage.GetSize()).Contains(area))
+            return false;
         out = screenImage.GetSubImage(area);
         return out.IsOk();
     }

@@ -29,8 +29,12 @@ struct GOwned {
     GOwned(const GOwned&) = delete;
     GOwned& operator=(const GOwned&) = delete;
 };
-void UnrefObject(GDBusConnection* object) { g_object_unref(object); }
-void FreeString(char* text) { g_free(text); }
+void UnrefObject(GDBusConnection* object) {
+    g_object_unref(object);
+}
+void FreeString(char* text) {
+    g_free(text);
+}
 using OwnedBus = GOwned<GDBusConnection, UnrefObject>;
 using OwnedString = GOwned<char, FreeString>;
 using OwnedVariant = GOwned<GVariant, g_variant_unref>;
@@ -189,8 +193,9 @@ bool TakePortalScreenshot(wxImage& out, wxString& error, int timeoutMs) {
         return false;
     }
     if (response != 0 || uri.empty()) {
-        error = response == 1 ? "the screenshot was refused" : "the desktop portal could not take "
-                                                                "the screenshot";
+        error = response == 1 ? "the screenshot was refused"
+                              : "the desktop portal could not take "
+                                "the screenshot";
         return false;
     }
     return ReadAndRemove(uri, out, error);
@@ -198,7 +203,9 @@ bool TakePortalScreenshot(wxImage& out, wxString& error, int timeoutMs) {
 
 // --- the X11 platform's side: Wayland sessions seen through XWayland -----------------
 
-bool X11Platform::IsWaylandSession() { return WaylandSessionInEnvironment(); }
+bool X11Platform::IsWaylandSession() {
+    return WaylandSessionInEnvironment();
+}
 
 bool X11Platform::GrabScreenThroughPortal(wxImage& out, wxString& error) {
     wxImage picture;

@@ -101,7 +101,10 @@ cat >"$scratch/sway.config" <<CONFIG
 xwayland enable
 output HEADLESS-1 mode ${width}x${height} position 0 0 bg #203040 solid_color
 default_border none
+default_floating_border none
 focus_follows_mouse no
+# Windows float, as on a stacking desktop: one that hides moves no other.
+for_window [title=".*"] floating enable
 exec sh -c 'echo "\$DISPLAY" > $scratch/xwayland-display.new && mv $scratch/xwayland-display.new $scratch/xwayland-display'
 CONFIG
 "${as_user[@]}" "${session_env[@]}" WLR_BACKENDS=headless WLR_RENDERER=pixman \

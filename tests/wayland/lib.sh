@@ -1,0 +1,80 @@
+# Helpers for the scripts that run in the headless Wayland session
+# (scripts/with-wayland-session.sh): the end-to-end helpers, plus windows placed
+# through the compositor, reference grabs of the compositor's output with grim, and
+# the program started past its Wayland hot-key message.
+. "$(dirname "${BASH_SOURCE[0]}")/../e2e/lib.sh"
+: "${WAYLAND_DISPLAY:?run in the Wayland session (scripts/with-wayland-session.sh)}"
+
+fixtures=$KESTRUN_BUILD_DIR/fixtures
+
+# place TITLE X Y: moves the window titled exactly TITLE (native or XWayland) to
+# (X, Y) of the layout, which is also XWayland's screen.
+place() {
+    local criteria="[title=\"^$1\$\"]"
+    wait_until swaymsg "$criteria" move absolute position "$2" "$3" ||
+        fail "the compositor did not move \"$1\""
+}
+
+# reference FILE: a grab of the whole output by the compositor itself, once the
+# screen holds still (two grabs in a row alike).
+reference() {
+    local previous=$E2E_SCRATCH/previous.png
+    grim "$previous" || fail "grim failed"
+    same_again() {
+        grim "$1" && cmp -s "$1" "$previous" && return 0
+        cp "$1" "$previous"
+        return 1
+    }
+    wait_until same_again "$1" || fail "the screen did not hold still"
+}
+
+# native_window TITLE X Y WIDTH HEIGHT: a native Wayland window of known pixels at
+# (X, Y).
+native_window() {
+    "$fixtures/wayland_pattern" "$1" "$4" "$5" >"$E2E_SCRATCH/native.out" 2>&1 &
+    E2E_PIDS+=($!)
+    wait_until grep -q drawn "$E2E_SCRATCH/native.out" || fail "the native window did not draw"
+    place "$1" "$2" "$3"
+}
+
+# xwayland_window X Y WIDTH HEIGHT: an X11 window of known pixels (the pattern
+# fixture) at (X, Y); prints its id.
+xwayland_window() {
+    "$fixtures/pattern_window" kestrun-xwayland-test "$@" >"$E2E_SCRATCH/x11.out" 2>&1 &
+    E2E_PIDS+=($!)
+    local id
+    wait_until xdotool search --class kestrun-xwayland-test || fail "the X11 window did not show"
+    id=$(xdotool search --class kestrun-xwayland-test | head -1)
+    swaymsg "[class=\"kestrun-xwayland-test\"] move absolute position $1 $2" >/dev/null ||
+        fail "the compositor did not move the X11 window"
+    echo "$id"
+}
+
+# answer_message WHAT: waits for a message box of the program and presses its
+# default button.
+answer_message() {
+    local box
+    wait_until message_box || fail "$1: no message"
+    box=$(message_box)
+    press_keys_in "$box" Return
+    wait_until sh -c "! xwininfo -id $box 2>/dev/null | grep -q IsViewable" ||
+        fail "$1: the message stayed"
+}
+
+# start_on_wayland FOLDER: starts the program in FOLDER, answers the message that
+# the hot key cannot work here, and prints the main dialog's id.
+start_on_wayland() {
+    start_kestrun "$1/kestrun"
+    answer_message "hot key on Wayland" >&2
+    wait_for_window "$MAIN_TITLE" "$KESTRUN_PID"
+}
+
+# capture_button ID: clicks the main dialog's Capture button.
+capture_button() {
+    xdotool mousemove --window "$1" 83 124 click 1
+}
+
+# masked IN OUT X Y WIDTH HEIGHT: IN with the rectangle painted black.
+masked() {
+    convert "$1" -fill black -draw "rectangle $3,$4 $(($3 + $5 - 1)),$(($4 + $6 - 1))" "$2"
+}
