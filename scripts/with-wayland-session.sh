@@ -4,13 +4,15 @@
 # desktop portal with its wlr and gtk backends (and the PipeWire server the wlr one needs), all started here and stopped on
 # exit. The command sees WAYLAND_DISPLAY, DISPLAY (XWayland) and the bus, with a
 # temporary home, as a program on a Wayland desktop would.
-#   KESTRUN_WAYLAND_SCREEN=WxH sets the output's size (default 1280x800).
+#   KESTRUN_WAYLAND_SCREEN=WxH sets the output's size in pixels (default 1280x800),
+#   KESTRUN_WAYLAND_SCALE its scale (default 1).
 #   KESTRUN_WAYLAND_USER names the user the session runs as when started as root
 #   (default kestrun-wl, created when missing): sway refuses to run as root.
 # The wlr backend writes every screenshot to one fixed file (/tmp/out.png), so
 # two of these sessions must not take screenshots at the same time.
 set -uo pipefail
 screen=${KESTRUN_WAYLAND_SCREEN:-1280x800}
+scale=${KESTRUN_WAYLAND_SCALE:-1}
 shot_file=/tmp/out.png
 
 as_user=()
@@ -99,7 +101,7 @@ width=${screen%x*}
 height=${screen#*x}
 cat >"$scratch/sway.config" <<CONFIG
 xwayland enable
-output HEADLESS-1 mode ${width}x${height} position 0 0 bg #203040 solid_color
+output HEADLESS-1 mode ${width}x${height} scale $scale position 0 0 bg #203040 solid_color
 default_border none
 default_floating_border none
 focus_follows_mouse no

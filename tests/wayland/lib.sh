@@ -50,23 +50,36 @@ xwayland_window() {
     echo "$id"
 }
 
+# program_message: prints the id of a message box of the program on the screen
+# (a dialog-type window that is neither the main dialog nor the overlay).
+program_message() {
+    local id
+    for id in $(xdotool search --all --onlyvisible --pid "$KESTRUN_PID" "" 2>/dev/null); do
+        case "$(xdotool getwindowname "$id")" in "$MAIN_TITLE" | "$OVERLAY_TITLE") continue ;; esac
+        xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG || continue
+        xwininfo -id "$id" | grep -q "IsViewable" && echo "$id" && return 0
+    done
+    return 1
+}
+
 # answer_message WHAT: waits for a message box of the program and presses its
 # default button.
 answer_message() {
     local box
-    wait_until message_box || fail "$1: no message"
-    box=$(message_box)
+    wait_until program_message || fail "$1: no message"
+    box=$(program_message)
     press_keys_in "$box" Return
     wait_until sh -c "! xwininfo -id $box 2>/dev/null | grep -q IsViewable" ||
         fail "$1: the message stayed"
 }
 
-# start_on_wayland FOLDER: starts the program in FOLDER, answers the message that
-# the hot key cannot work here, and prints the main dialog's id.
+# start_on_wayland FOLDER: starts the program in FOLDER (see start_kestrun) and
+# answers the message that the hot key cannot work here; MAIN_ID is the main
+# dialog's id.
 start_on_wayland() {
     start_kestrun "$1/kestrun"
-    answer_message "hot key on Wayland" >&2
-    wait_for_window "$MAIN_TITLE" "$KESTRUN_PID"
+    answer_message "hot key on Wayland"
+    MAIN_ID=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
 }
 
 # capture_button ID: clicks the main dialog's Capture button.

@@ -8,7 +8,8 @@ folder=$(fresh_program_folder)
 capture_config "$folder" 1
 native_window "Native pattern" 40 40 360 240
 xid=$(xwayland_window 440 60 300 200)
-id=$(start_on_wayland "$folder")
+start_on_wayland "$folder"
+id=$MAIN_ID
 place "$MAIN_TITLE" 640 360
 wait_until sh -c "xdotool getwindowgeometry --shell $id | grep -qx X=640"
 eval "$(xdotool getwindowgeometry --shell "$xid")"

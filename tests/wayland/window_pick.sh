@@ -10,7 +10,8 @@ folder=$(fresh_program_folder)
 capture_config "$folder" 0
 native_window "Native pattern" 40 40 360 240
 xid=$(xwayland_window 440 60 300 200)
-id=$(start_on_wayland "$folder")
+start_on_wayland "$folder"
+id=$MAIN_ID
 place "$MAIN_TITLE" 640 360
 wait_until sh -c "xdotool getwindowgeometry --shell $id | grep -qx X=640"
 eval "$(xdotool getwindowgeometry --shell "$xid")"
@@ -61,7 +62,7 @@ wait_until overlay_shown || fail "again: no overlay"
 first=$(overlay_other none)
 xdotool mousemove 200 150 click 1
 wait_until overlay_other "$first" || fail "again: no region pick"
-! message_box || fail "again: the message came back"
+! program_message || fail "again: the message came back"
 xdotool key Escape
 wait_until overlay_gone || fail "again: the region pick did not end"
 sleep 1
