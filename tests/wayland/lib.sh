@@ -28,6 +28,26 @@ reference() {
     wait_until same_again "$1" || fail "the screen did not hold still"
 }
 
+# hover X Y AX AY AW AH: moves the pointer to (X, Y) over the overlay in Window
+# mode and waits until the overlay shows its frame within the rectangle AX AY AW
+# AH (the pixels there differ from the reference grab $E2E_SCRATCH/before.png), so
+# the overlay has seen the pointer there before a click.
+hover() {
+    xdotool mousemove "$1" "$2"
+    framed() {
+        grim -g "$3,$4 ${5}x$6" "$E2E_SCRATCH/now.png" &&
+            ! "$fixtures/png_compare" same "$E2E_SCRATCH/now.png" "$E2E_SCRATCH/before.png" "$3" "$4"
+    }
+    wait_until framed "$@" || fail "the overlay shows no frame at $1,$2"
+}
+
+# overlay_painted: the overlay has painted its tip box in the upper-left corner
+# (the screen there differs from the reference grab $E2E_SCRATCH/before.png).
+overlay_painted() {
+    grim -g "0,0 200x60" "$E2E_SCRATCH/now.png" &&
+        ! "$fixtures/png_compare" same "$E2E_SCRATCH/now.png" "$E2E_SCRATCH/before.png" 0 0
+}
+
 # native_window TITLE X Y WIDTH HEIGHT: a native Wayland window of known pixels at
 # (X, Y).
 native_window() {
@@ -82,8 +102,10 @@ start_on_wayland() {
     MAIN_ID=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
 }
 
-# capture_button ID: clicks the main dialog's Capture button.
+# capture_button ID: clicks the main dialog's Capture button once the dialog is
+# back on the screen from any capture before.
 capture_button() {
+    wait_until shown_on_screen "$1" || fail "the main dialog is not on the screen"
     xdotool mousemove --window "$1" 83 124 click 1
 }
 

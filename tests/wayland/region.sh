@@ -18,6 +18,7 @@ reference "$E2E_SCRATCH/before.png"
 
 capture_button "$id"
 wait_until overlay_shown || fail "no overlay"
+wait_until overlay_painted || fail "the overlay did not paint"
 xdotool mousemove 100 100 mousedown 1
 sleep 0.2
 xdotool mousemove 300 200

@@ -19,6 +19,7 @@ convert "$E2E_SCRATCH/before.png" -filter box -resize '640x400!' "$E2E_SCRATCH/l
 
 capture_button "$id"
 wait_until overlay_shown || fail "no overlay"
+wait_until overlay_painted || fail "the overlay did not paint"
 xdotool mousemove 10 10 mousedown 1
 sleep 0.2
 xdotool mousemove 200 100

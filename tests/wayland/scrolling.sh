@@ -11,11 +11,13 @@ id=$MAIN_ID
 place "$MAIN_TITLE" 640 360
 wait_until sh -c "xdotool getwindowgeometry --shell $id | grep -qx X=640"
 eval "$(xdotool getwindowgeometry --shell "$xid")"
+reference "$E2E_SCRATCH/before.png"
 
 for n in 1 2; do
     capture_button "$id"
     wait_until overlay_shown || fail "capture $n: no overlay"
-    xdotool mousemove $((X + 100)) $((Y + 100)) click 1
+    hover $((X + 100)) $((Y + 100)) "$X" "$Y" "$WIDTH" "$HEIGHT"
+    xdotool click 1
     if [ "$n" -eq 1 ]; then answer_message "capture 1"; fi
     file=$(saved_capture "$n" "capture $n")
     ! program_message || fail "capture $n: a message is on the screen"

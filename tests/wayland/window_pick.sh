@@ -21,7 +21,8 @@ reference "$E2E_SCRATCH/before.png"
 # The X11 window: its own pixels, whole.
 capture_button "$id"
 wait_until overlay_shown || fail "X11 window: no overlay"
-xdotool mousemove $((XX + 100)) $((XY + 100)) click 1
+hover $((XX + 100)) $((XY + 100)) "$XX" "$XY" "$XW" "$XH"
+xdotool click 1
 file=$(saved_capture 1 "X11 window")
 result=$("$fixtures/png_compare" pattern "$file" 0 0 "$XW" "$XH" 0 0) || fail "X11 window: $result"
 [ "$("$fixtures/png_colours" "$file" 0 0 1 1 | head -1)" = "${XW}x${XH}" ] ||
@@ -40,7 +41,8 @@ overlay_other() {
 capture_button "$id"
 wait_until overlay_shown || fail "native window: no overlay"
 first=$(overlay_other none)
-xdotool mousemove 200 150 click 1
+hover 200 150 1260 300 20 200
+xdotool click 1
 answer_message "native window"
 wait_until overlay_other "$first" || fail "native window: no region pick"
 xdotool mousemove 40 40 mousedown 1
@@ -60,7 +62,8 @@ result=$("$fixtures/png_compare" same "$file" "$E2E_SCRATCH/before.png" 40 40) |
 capture_button "$id"
 wait_until overlay_shown || fail "again: no overlay"
 first=$(overlay_other none)
-xdotool mousemove 200 150 click 1
+hover 200 150 1260 300 20 200
+xdotool click 1
 wait_until overlay_other "$first" || fail "again: no region pick"
 ! program_message || fail "again: the message came back"
 xdotool key Escape
