@@ -18,6 +18,10 @@ bool TavCaptureDlg::RegisterCaptureHotKey() {
         });
     if (platform::Get().IsWaylandSession()) {
         // XWayland takes the grab, but hands it only the keys typed into X11 programs.
+        // Said once a run, not again for each change of the settings.
+        static bool told = false;
+        if (told) return registered;
+        told = true;
         platform::ShowMessage(
             "The system hotkey cannot work on Wayland: it reaches this program only while a "
             "window of an X11 program has the focus. To capture from anywhere, bind the command "

@@ -4,16 +4,9 @@
 # the main dialog, hidden for the capture, is not in it; the portal's file is gone.
 . "$(dirname "$0")/lib.sh"
 
-folder=$(fresh_program_folder)
-capture_config "$folder" 3
-native_window "Native pattern" 40 40 360 240
-xwayland_window 440 60 300 200 >/dev/null
-start_on_wayland "$folder"
+desk 3
 id=$MAIN_ID
-place "$MAIN_TITLE" 640 360
-wait_until sh -c "xdotool getwindowgeometry --shell $id | grep -qx X=640"
 eval "$(xdotool getwindowgeometry --shell "$id")"
-reference "$E2E_SCRATCH/before.png"
 
 capture_button "$id"
 file=$(saved_capture 1 "full screen")

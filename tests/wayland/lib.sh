@@ -32,13 +32,18 @@ reference() {
 # mode and waits until the overlay shows its frame within the rectangle AX AY AW
 # AH (the pixels there differ from the reference grab $E2E_SCRATCH/before.png), so
 # the overlay has seen the pointer there before a click.
+# Each try moves the pointer by a pixel: a move made while the compositor was still
+# placing the overlay reached another window, and the overlay would wait for the next.
 hover() {
-    xdotool mousemove "$1" "$2"
+    local nudge=0
     framed() {
+        nudge=$((1 - nudge))
+        xdotool mousemove $(($1 + nudge)) "$2"
         grim -g "$3,$4 ${5}x$6" "$E2E_SCRATCH/now.png" &&
             ! "$fixtures/png_compare" same "$E2E_SCRATCH/now.png" "$E2E_SCRATCH/before.png" "$3" "$4"
     }
     wait_until framed "$@" || fail "the overlay shows no frame at $1,$2"
+    xdotool mousemove "$1" "$2"
 }
 
 # overlay_painted: the overlay has painted its tip box in the upper-left corner
@@ -103,13 +108,42 @@ start_on_wayland() {
 }
 
 # capture_button ID: clicks the main dialog's Capture button once the dialog is
-# back on the screen from any capture before.
+# back on the screen from any capture before, and again (up to three times) when
+# no capture starts: now and then the compositor lets a click on a window it has
+# just placed pass.
 capture_button() {
-    wait_until shown_on_screen "$1" || fail "the main dialog is not on the screen"
-    xdotool mousemove --window "$1" 83 124 click 1
+    local id=$1 count try
+    wait_until shown_on_screen "$id" || fail "the main dialog is not on the screen"
+    count=$(capture_count)
+    started() { is_off_screen "$id" || [ "$(capture_count)" -gt "$count" ]; }
+    for try in 1 2 3; do
+        xdotool mousemove --window "$id" 83 124 click 1
+        E2E_TIMEOUT=10 wait_until started && return 0
+    done
+    fail "the Capture button started no capture"
 }
 
 # masked IN OUT X Y WIDTH HEIGHT: IN with the rectangle painted black.
 masked() {
     convert "$1" -fill black -draw "rectangle $3,$4 $(($3 + $5 - 1)),$(($4 + $6 - 1))" "$2"
+}
+
+# desk MODE: the desk most scripts capture from: a native Wayland window of known
+# pixels at (40, 40), 360 x 240, an X11 one at (440, 60), 300 x 200 (its place as
+# XWayland has it in XX XY XW XH), and the program, set to capture in MODE, with its
+# main dialog (MAIN_ID) at (640, 360); the reference grab of it all is
+# $E2E_SCRATCH/before.png.
+desk() {
+    local folder xid X Y WIDTH HEIGHT SCREEN WINDOW
+    folder=$(fresh_program_folder)
+    capture_config "$folder" "$1"
+    native_window "Native pattern" 40 40 360 240
+    xid=$(xwayland_window 440 60 300 200)
+    start_on_wayland "$folder"
+    place "$MAIN_TITLE" 640 360
+    wait_until sh -c "xdotool getwindowgeometry --shell $MAIN_ID | grep -qx X=640" ||
+        fail "the main dialog did not move"
+    eval "$(xdotool getwindowgeometry --shell "$xid")"
+    XX=$X XY=$Y XW=$WIDTH XH=$HEIGHT
+    reference "$E2E_SCRATCH/before.png"
 }

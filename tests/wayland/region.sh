@@ -4,17 +4,8 @@
 # output, the X11 window's where XWayland puts it.
 . "$(dirname "$0")/lib.sh"
 
-folder=$(fresh_program_folder)
-capture_config "$folder" 1
-native_window "Native pattern" 40 40 360 240
-xid=$(xwayland_window 440 60 300 200)
-start_on_wayland "$folder"
+desk 1
 id=$MAIN_ID
-place "$MAIN_TITLE" 640 360
-wait_until sh -c "xdotool getwindowgeometry --shell $id | grep -qx X=640"
-eval "$(xdotool getwindowgeometry --shell "$xid")"
-XX=$X XY=$Y
-reference "$E2E_SCRATCH/before.png"
 
 capture_button "$id"
 wait_until overlay_shown || fail "no overlay"

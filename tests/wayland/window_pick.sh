@@ -6,17 +6,8 @@
 # visible window.
 . "$(dirname "$0")/lib.sh"
 
-folder=$(fresh_program_folder)
-capture_config "$folder" 0
-native_window "Native pattern" 40 40 360 240
-xid=$(xwayland_window 440 60 300 200)
-start_on_wayland "$folder"
+desk 0
 id=$MAIN_ID
-place "$MAIN_TITLE" 640 360
-wait_until sh -c "xdotool getwindowgeometry --shell $id | grep -qx X=640"
-eval "$(xdotool getwindowgeometry --shell "$xid")"
-XX=$X XY=$Y XW=$WIDTH XH=$HEIGHT
-reference "$E2E_SCRATCH/before.png"
 
 # The X11 window: its own pixels, whole.
 capture_button "$id"
