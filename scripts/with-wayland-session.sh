@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command inside a private, headless Wayland session: sway (headless
 # backend, software rendering, XWayland), a private D-Bus session bus and the
-# desktop portal with its wlr and gtk backends (and the PipeWire server the wlr one needs), all started here and stopped on
-# exit. The command sees WAYLAND_DISPLAY, DISPLAY (XWayland) and the bus, with a
-# temporary home, as a program on a Wayland desktop would.
+# desktop portal with its wlr and gtk backends (and the PipeWire server the wlr one
+# needs), all started here and stopped on exit. The command sees WAYLAND_DISPLAY,
+# DISPLAY (XWayland) and the bus, with a temporary home, as a program on a Wayland
+# desktop would.
 #   KESTRUN_WAYLAND_SCREEN=WxH sets the output's size in pixels (default 1280x800),
 #   KESTRUN_WAYLAND_SCALE its scale (default 1).
 #   KESTRUN_WAYLAND_USER names the user the session runs as when started as root

@@ -10,13 +10,7 @@ id=$MAIN_ID
 capture_button "$id"
 wait_until overlay_shown || fail "no overlay"
 wait_until overlay_painted || fail "the overlay did not paint"
-xdotool mousemove 100 100 mousedown 1
-sleep 0.2
-xdotool mousemove 300 200
-sleep 0.2
-xdotool mousemove 600 250
-sleep 0.2
-xdotool mouseup 1
+drag 100 100 600 250
 file=$(saved_capture 1 "region")
 [ "$("$fixtures/png_colours" "$file" 0 0 1 1 | head -1)" = "501x151" ] ||
     fail "region size: $("$fixtures/png_colours" "$file" 0 0 1 1 | head -1)"

@@ -20,13 +20,7 @@ convert "$E2E_SCRATCH/before.png" -filter box -resize '640x400!' "$E2E_SCRATCH/l
 capture_button "$id"
 wait_until overlay_shown || fail "no overlay"
 wait_until overlay_painted || fail "the overlay did not paint"
-xdotool mousemove 10 10 mousedown 1
-sleep 0.2
-xdotool mousemove 200 100
-sleep 0.2
-xdotool mousemove 400 160
-sleep 0.2
-xdotool mouseup 1
+drag 10 10 400 160
 file=$(saved_capture 1 "region")
 convert "$E2E_SCRATCH/logical.png" -crop 391x151+10+10 +repage "$E2E_SCRATCH/want.png"
 result=$("$fixtures/png_compare" near "$file" "$E2E_SCRATCH/want.png" 1) ||

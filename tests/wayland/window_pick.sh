@@ -36,13 +36,7 @@ hover 200 150 1260 300 20 200
 xdotool click 1
 answer_message "native window"
 wait_until overlay_other "$first" || fail "native window: no region pick"
-xdotool mousemove 40 40 mousedown 1
-sleep 0.2
-xdotool mousemove 200 200
-sleep 0.2
-xdotool mousemove 399 279
-sleep 0.2
-xdotool mouseup 1
+drag 40 40 399 279
 file=$(saved_capture 2 "native window")
 [ "$("$fixtures/png_colours" "$file" 0 0 1 1 | head -1)" = "360x240" ] ||
     fail "native window: size $("$fixtures/png_colours" "$file" 0 0 1 1 | head -1)"
