@@ -6,6 +6,7 @@
 
 #include "capture/FramedBitmap.h"
 #include "platform/MessageBox.h"
+#include "platform/Platform.h"
 #include "settings/CaptureSettings.h"
 
 CaptureController& CaptureController::Get() {
@@ -80,12 +81,14 @@ void CaptureController::CaptureWithOverlay() {
 
     OverlaySelection selection;
     if (!host->SelectOnOverlay(screen, root, selection)) return;
+    int mode = Settings().mode;
+    if (platform::Get().IsWaylandSession() && !WaylandSelection(mode, selection)) return;
 
     Picture out;
     bool captured = false;
     {
         wxBusyCursor wait;
-        switch (Settings().mode) {
+        switch (mode) {
             case CaptureMode::Window:
                 captured = CaptureWindow(selection.hit, out);
                 break;
@@ -109,6 +112,44 @@ void CaptureController::CaptureWithOverlay() {
 void CaptureController::ReportTooLarge(long long width, long long height) {
     ReportPictureTooLarge(width, height);
     failureReported = true;
+}
+
+bool CaptureController::WaylandSelection(int& mode, OverlaySelection& selection) {
+    // Said once a run: the user learns it the first time and knows it afterwards.
+    static bool toldScrolling = false, toldWindows = false;
+    if (mode == CaptureMode::Scrolling) {
+        // No way to scroll another program's window or read it live there.
+        if (!toldScrolling)
+            platform::ShowMessage(
+                "On Wayland a window cannot be scrolled for a capture: the "
+                "visible part of the window is captured.",
+                "Message", wxOK | wxICON_INFORMATION);
+        toldScrolling = true;
+        mode = CaptureMode::Window;
+    }
+    // The window tree holds only X11 programs' windows; under the pointer anywhere else
+    // lies the desktop, and taking it would capture the whole screen instead of the
+    // window the user sees there. A region drawn around it captures that window.
+    if (mode != CaptureMode::Window || selection.hit.node != &root) return true;
+    if (!toldWindows)
+        platform::ShowMessage(
+            "On Wayland only windows of X11 programs can be picked. Drag a "
+            "rectangle around the window to capture it.",
+            "Message", wxOK | wxICON_INFORMATION);
+    toldWindows = true;
+    CaptureSettings& settings = Settings();
+    const int modeBefore = settings.mode;
+    const bool fixedStart = settings.regionFixedStartPoint,
+               fixedRegion = settings.regionFixedRegion;
+    settings.mode = CaptureMode::Region;
+    settings.regionFixedStartPoint = settings.regionFixedRegion = false;
+    selection = OverlaySelection();
+    const bool picked = host->SelectOnOverlay(screen, root, selection);
+    settings.mode = modeBefore;
+    settings.regionFixedStartPoint = fixedStart;
+    settings.regionFixedRegion = fixedRegion;
+    mode = CaptureMode::Region;
+    return picked;
 }
 
 void CaptureController::SendToTargets(const Picture& picture) {

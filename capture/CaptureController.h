@@ -37,6 +37,8 @@ public:
     static CaptureController& Get();
 
     SharedPicture screen;
+    // The frozen screen came from the desktop portal (a Wayland session).
+    bool screenFromPortal = false;
     WindowNode root;
     std::atomic<bool> busy{false};
 
@@ -68,6 +70,9 @@ public:
 private:
     CaptureController() = default;
     void SendToTargets(const Picture& picture);
+    // On Wayland: Scrolling captures the visible window, and a pick of the desktop
+    // (where native windows lie, unseen) becomes a region pick. False when cancelled.
+    bool WaylandSelection(int& mode, OverlaySelection& selection);
 
     CaptureHost* host = nullptr;
     // The current capture already told the user why it failed (the size limit).

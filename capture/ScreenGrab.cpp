@@ -6,6 +6,7 @@
 
 #include "capture/CaptureController.h"
 #include "capture/FramedBitmap.h"
+#include "platform/MessageBox.h"
 #include "settings/CaptureSettings.h"
 
 void DrawCursor(Picture& picture, const platform::Platform::CursorImage& cursor) {
@@ -35,17 +36,42 @@ void DrawCursor(Picture& picture, const platform::Platform::CursorImage& cursor)
     }
 }
 
+bool IsBlank(const Picture& picture) {
+    if (!picture.IsOk()) return true;
+    const unsigned char* data = picture.GetData();
+    const size_t bytes = static_cast<size_t>(picture.GetWidth()) * picture.GetHeight() * 3;
+    return std::all_of(data, data + bytes, [](unsigned char byte) { return byte == 0; });
+}
+
 SharedPicture CaptureController::GrabScreen() {
     screen.reset();  // the previous picture goes first: two full screens are a lot of memory
+    screenFromPortal = false;
     platform::Platform& system = platform::Get();
     auto picture = std::make_shared<Picture>();
-    if (system.GrabScreenArea(wxRect(system.ScreenSize()), *picture)) screen = picture;
+    // Through XWayland the root window shows nothing of the other programs: the
+    // grab fails or comes back black. The desktop portal sees the screen there.
+    const bool wayland = system.IsWaylandSession();
+    bool grabbed = !wayland && system.GrabScreenArea(wxRect(system.ScreenSize()), *picture);
+    if (!grabbed || IsBlank(*picture)) {
+        Picture portal;
+        wxString error;
+        if (system.GrabScreenThroughPortal(portal, error)) {
+            *picture = std::move(portal);
+            grabbed = screenFromPortal = true;
+        } else if (wayland) {
+            platform::ShowMessage("Failed to capture the screen: " + error + ".", "Error",
+                                  wxOK | wxICON_ERROR);
+        }
+    }
+    if (grabbed) screen = picture;
     return screen;
 }
 
 void CaptureController::FreezeScreen() {
     GrabScreen();
-    if (!screen || !Settings().includeCursor) return;
+    // The portal's picture holds the pointer when the desktop puts it there; X11's
+    // idea of the pointer (seen only over X11 windows) would add a stale one.
+    if (!screen || !Settings().includeCursor || screenFromPortal) return;
     platform::Platform::CursorImage cursor;
     if (platform::Get().ReadCursor(cursor)) DrawCursor(*screen, cursor);
 }

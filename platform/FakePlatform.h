@@ -49,12 +49,14 @@ public:
     bool hasCursor = false;
     CursorImage cursor;
     int screenGrabs = 0;
+    bool grabFails = false;  // the screen cannot be read (as XWayland's root)
 
     wxSize ScreenSize() override { return screenImage.GetSize(); }
     int ScreenDepth() override { return screenDepth; }
     bool GrabScreenArea(const wxRect& area, wxImage& out) override {
         ++screenGrabs;
-        if (!screenImage.IsOk() || !wxRect(screenImage.GetSize()).Contains(area)) return false;
+        if (grabFails || !screenImage.IsOk() || !wxRect(screenImage.GetSize()).Contains(area))
+            return false;
         out = screenImage.GetSubImage(area);
         return out.IsOk();
     }
@@ -358,6 +360,23 @@ public:
         return topLevel != nullptr;
     }
     // --- end desk -----------------------------------------------------------------------
+
+    // --- desktop portal (Wayland sessions) ----------------------------------------------
+    bool waylandSession = false;
+    wxImage portalImage;  // what the portal delivers; not OK: the portal fails
+    int portalGrabs = 0;
+
+    bool IsWaylandSession() override { return waylandSession; }
+    bool GrabScreenThroughPortal(wxImage& out, wxString& error) override {
+        ++portalGrabs;
+        if (!portalImage.IsOk()) {
+            error = "no portal";
+            return false;
+        }
+        out = portalImage.Copy();
+        return true;
+    }
+    // --- end desktop portal -------------------------------------------------------------
 };
 
 }  // namespace platform

@@ -259,6 +259,16 @@ public:
     // the focus moving to another window takes no keys from it. False when it cannot.
     virtual bool CoverDesk(wxWindow* topLevel) = 0;
     // --- end desk -----------------------------------------------------------------------
+
+    // --- desktop portal (Wayland sessions) ----------------------------------------------
+    // True in a Wayland session: the program runs through XWayland there, and X11
+    // sees neither the other programs' pixels nor their native windows.
+    virtual bool IsWaylandSession() = 0;
+    // The whole screen through the desktop portal's Screenshot interface, without a
+    // dialog, at ScreenSize(); the file the portal leaves is removed. False with a
+    // short reason in `error` when no portal answers or it fails.
+    virtual bool GrabScreenThroughPortal(wxImage& out, wxString& error) = 0;
+    // --- end desktop portal -------------------------------------------------------------
 };
 
 // The current platform; creates the X11 one on first use.

@@ -178,6 +178,11 @@ public:
     bool CoverDesk(wxWindow* topLevel) override;
     // --- end desk -----------------------------------------------------------------------
 
+    // --- desktop portal (Wayland sessions) ----------------------------------------------
+    bool IsWaylandSession() override;
+    bool GrabScreenThroughPortal(wxImage& out, wxString& error) override;
+    // --- end desktop portal -------------------------------------------------------------
+
 private:
     Display* ownDisplay = nullptr;
     bool triedOwnDisplay = false;

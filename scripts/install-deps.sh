@@ -21,6 +21,11 @@ packages=(
   # test: desks of several monitors (Xorg with the dummy driver, set up through
   # RandR) and a compositing window manager (xfwm4, its settings on a private bus)
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xfwm4 xfconf dbus-daemon
+  # test: a headless Wayland session with XWayland, its own bus, the desktop portal
+  # (wlr answers screenshots, gtk the access dialog), PipeWire for the wlr backend,
+  # grim for reference grabs
+  sway swaybg xwayland dbus-daemon dbus-bin pipewire-bin xdg-desktop-portal
+  xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -38,6 +38,9 @@ xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"
 
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share"
 export XDG_RUNTIME_DIR="$scratch/runtime" NO_AT_BRIDGE=1 GTK_A11Y=none
+# An X11 session, also when started from a terminal of a Wayland desktop.
+unset WAYLAND_DISPLAY
+export XDG_SESSION_TYPE=x11
 # Nothing under test reaches the maker's site: update checks and crash reports go
 # to a local port where nobody listens, unless a test starts its own server.
 export KESTRUN_SITE_URL=http://127.0.0.1:9/

@@ -16,7 +16,19 @@ bool TavCaptureDlg::RegisterCaptureHotKey() {
             press->SetEventObject(this);
             wxQueueEvent(this, press);
         });
-    if (!registered) {
+    if (platform::Get().IsWaylandSession()) {
+        // XWayland takes the grab, but hands it only the keys typed into X11 programs.
+        // Said once a run, not again for each change of the settings.
+        static bool told = false;
+        if (told) return registered;
+        told = true;
+        platform::ShowMessage(
+            "The system hotkey cannot work on Wayland: it reaches this program only while a "
+            "window of an X11 program has the focus. To capture from anywhere, bind the command "
+            "\"kestrun --capture=fullscreen\" (or window, region, scrolling) to a key in your "
+            "desktop's keyboard shortcut settings.",
+            "Message", wxOK | wxICON_INFORMATION);
+    } else if (!registered) {
         platform::ShowMessage(
             "Failed to register system hotkey, please goto Settings -> System to change it.",
             "Message", wxOK | wxICON_ERROR);
