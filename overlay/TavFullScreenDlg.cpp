@@ -134,7 +134,9 @@ void TavFullScreenDlg::Refresh(bool eraseBackground, const wxRect* rect) {
 }
 
 wxPoint TavFullScreenDlg::PointerOf(const wxMouseEvent& event) const {
-    // The toolkit reports the pointer in its own, coarser pixels at a scale above 1.
+    // The toolkit reports the pointer in its own, coarser pixels at a scale above 1;
+    // only then is the server asked (a round trip on every motion event otherwise).
+    if (Mapping().Scale() == 1) return Mapping().ToDevice(event.GetPosition());
     wxPoint read;
     const bool known = platform::Get().PointerPosition(read);
     return Mapping().PointerToDevice(event.GetPosition(), known ? &read : nullptr);
