@@ -8,6 +8,7 @@
 # trailing "*" (default: one 1600x1200 monitor). xfwm4 runs with its compositor on.
 # The command sees DESK_MONITORS (the list as given) and GDK_SCALE.
 set -uo pipefail
+. "$(dirname "$0")/desk-common.sh"
 monitors="1600x1200+0+0*"
 wm=openbox
 tray=1
@@ -39,31 +40,10 @@ for spec in "${specs[@]}"; do
   [ $((y + h)) -gt "$height" ] && height=$((y + h))
 done
 
-# A free display number: no lock file and no socket.
-n=$((400 + RANDOM % 300))
-while [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
-
+free_display_number 400
 scratch=$(mktemp -d /tmp/kestrun-desk.XXXXXX)
 pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null; done
-  for _ in $(seq 50); do
-    alive=0
-    for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
-    [ $alive -eq 0 ] && break
-    sleep 0.1
-  done
-  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
-  # Anything else still on the display (programs the command started and left).
-  for env in /proc/[0-9]*/environ; do
-    if { tr '\0' '\n' <"$env"; } 2>/dev/null | grep -qx "DISPLAY=:$n"; then
-      pid=${env#/proc/}; pid=${pid%/environ}
-      [ "$pid" != $$ ] && kill -9 "$pid" 2>/dev/null
-    fi
-  done
-  rm -rf "$scratch" /tmp/.X$n-lock /tmp/.X11-unix/X$n
-}
-trap cleanup EXIT INT TERM
+trap stop_desk EXIT INT TERM
 fail() {
   echo "with-desk: $1" >&2
   [ -n "${2:-}" ] && tail -n 30 "$2" >&2
@@ -132,17 +112,11 @@ xrandr --fb "${width}x${height}" "${args[@]}" || fail "RandR refused $monitors"
 [ "$(xrandr --listmonitors | head -1)" = "Monitors: ${#names[@]}" ] ||
   fail "the server shows $(xrandr --listmonitors | head -1), not ${#names[@]} monitors"
 
-export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share"
-export XDG_RUNTIME_DIR="$scratch/runtime" NO_AT_BRIDGE=1 GTK_A11Y=none
-export KESTRUN_SITE_URL=http://127.0.0.1:9/ DESK_MONITORS=$monitors GDK_SCALE=$scale
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+private_session
+export DESK_MONITORS=$monitors GDK_SCALE=$scale
 
 if [ "$wm" = openbox ]; then
-  # The stock configuration binds the print-screen key to scrot; here the program
-  # under test owns that key.
-  sed '/<keybind key="Print">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$scratch/openbox-rc.xml"
-  openbox --sm-disable --config-file "$scratch/openbox-rc.xml" >"$scratch/wm.log" 2>&1 &
+  start_openbox "$scratch/wm.log"
 else
   # xfwm4 reads its settings through xfconfd, which a private session bus starts.
   dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$scratch/bus" \
@@ -154,8 +128,8 @@ else
   export DBUS_SESSION_BUS_ADDRESS
   # vblank off keeps the compositor on plain XRender, which the dummy driver has.
   GDK_SCALE=1 xfwm4 --compositor=on --vblank=off --sm-client-disable >"$scratch/wm.log" 2>&1 &
+  pids+=($!)
 fi
-pids+=($!)
 wm_ready() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' || return 1
   # A compositing manager announces itself by owning the screen's _NET_WM_CM_S0.
@@ -173,12 +147,6 @@ sys.exit(0 if display and x.XGetSelectionOwner(display, x.XInternAtom(display, b
 for _ in $(seq 600); do wm_ready && break; sleep 0.05; done
 wm_ready || fail "$wm did not start" "$scratch/wm.log"
 
-if [ "$tray" -eq 1 ]; then
-  trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
-    --SetDockType true >"$scratch/trayer.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 600); do xdotool search --class trayer >/dev/null 2>&1 && break; sleep 0.05; done
-  xdotool search --class trayer >/dev/null 2>&1 || fail "trayer did not start" "$scratch/trayer.log"
-fi
+if [ "$tray" -eq 1 ]; then start_tray || exit 1; fi
 
 "$@"

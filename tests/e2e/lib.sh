@@ -322,8 +322,14 @@ open_tray_menu() {
 # underlined letter is KEY (c Capture, w Window, r Region, s Scrolling,
 # f FullScreen, o Open, x Exit); returns once the menu has closed.
 choose_tray_item() {
-    local key=$1 pid=${2:-$KESTRUN_PID}
-    open_tray_menu "$pid" >/dev/null
+    local key=$1 pid=${2:-$KESTRUN_PID} tries=0
+    # A menu can close by itself right after it opened (the click's release
+    # reaching it under load): the key must not go elsewhere, so it is opened again.
+    until open_tray_menu "$pid" >/dev/null && tray_menu "$pid" >/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -lt 5 ] || fail "the tray menu closed by itself $tries times"
+        wait_until tray_menu_closed "$pid" || fail "the tray menu did not close"
+    done
     xdotool key "$key"
     wait_until tray_menu_closed "$pid" || fail "the tray menu did not close after \"$key\""
 }
@@ -339,8 +345,10 @@ tray_menu_closed() {
 # A box is a run of rows with dark pixels in the menu's left margin; a tick darkens
 # clearly more pixels than the empty frame.
 tray_menu_checks() {
-    local menu=$1 X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$menu")"
+    local menu=$1 geometry X Y WIDTH HEIGHT SCREEN WINDOW
+    # A menu that closed on its own meanwhile shows no boxes.
+    geometry=$(xdotool getwindowgeometry --shell "$menu" 2>/dev/null) || { echo "closed"; return 0; }
+    eval "$geometry"
     import -window root -crop "26x${HEIGHT}+${X}+${Y}" +repage -depth 8 -colorspace gray txt:- |
         awk -F'[,:() ]+' '
             NR > 1 && $4 < 128 { dark[$2]++ }

@@ -14,7 +14,9 @@ capture_config "$folder" 0
 menu_shows() {
     local expected=$1 what=$2 menu checks deadline=$((SECONDS + E2E_TIMEOUT))
     while :; do
-        menu=$(open_tray_menu)
+        # A menu can close by itself right after it opened (the click's release
+        # reaching it under load): then it is opened again.
+        menu=$(open_tray_menu) || menu=""
         # The menu paints itself after it maps.
         for _ in $(seq 20); do
             checks=$(tray_menu_checks "$menu")

@@ -1,5 +1,6 @@
 // The tray icon's menu: loaded from the archive, its mode items follow the mode.
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -50,40 +51,53 @@ TEST(TrayMenu, PopupInsideTheModalRunShowsTheModeAndDeliversTheCommand) {
     Settings().mode = CaptureMode::Region;
     MenuProbe icon;
     wxMenu* shown = nullptr;
-    bool opened = false, returned = false;
+    bool opened = false, keySent = false, returned = false;
     int chosen = 0;
     std::vector<bool> checks;
-    std::chrono::steady_clock::time_point poppedAt;
     icon.Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent&) { opened = true; });
     icon.Bind(wxEVT_MENU, [&](wxCommandEvent& event) { chosen = event.GetId(); });
 
+    // Once the menu is open: read its checks and press the Scrolling item's
+    // mnemonic. A key that was lost (pressed before the menu held the keyboard)
+    // leaves the menu open: Escape closes it a while later, for another try.
+    std::chrono::steady_clock::time_point sentAt;
+    wxTimer keys;
+    keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!shown || !opened) return;
+        if (keySent) {
+            if (std::chrono::steady_clock::now() - sentAt > std::chrono::seconds(3))
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+            return;
+        }
+        checks.clear();
+        for (const char* name : {"ID_BITMAPBUTTON_WINDOW", "ID_BITMAPBUTTON_REGION",
+                                 "ID_BITMAPBUTTON_SCROLLING", "ID_BITMAPBUTTON_FULLSCREEN"})
+            checks.push_back(shown->IsChecked(XRCID(name)));
+        keySent = true;
+        sentAt = std::chrono::steady_clock::now();
+        wxUIActionSimulator().Char('s');
+    });
+    keys.Start(30);
+
     wxDialog modalRun(nullptr, wxID_ANY, "kestrun modal run");
-    ModalDriver driver(
-        modalRun,
-        {{[&] { return modalRun.IsShownOnScreen(); },
-          [&] {
-              std::unique_ptr<wxMenu> menu(icon.Menu());
-              shown = menu.get();
-              poppedAt = std::chrono::steady_clock::now();
-              // Returns once the menu has closed.
-              icon.PopupMenu(shown);
-              shown = nullptr;
-              returned = true;
-          }},
-         // Should the menu never report that it opened, the key still closes it a
-         // while later, and the checks below fail.
-         {[&] {
-              using namespace std::chrono;
-              return shown && (opened || steady_clock::now() - poppedAt > seconds(5));
-          },
-          [&] {
-              for (const char* name : {"ID_BITMAPBUTTON_WINDOW", "ID_BITMAPBUTTON_REGION",
-                                       "ID_BITMAPBUTTON_SCROLLING", "ID_BITMAPBUTTON_FULLSCREEN"})
-                  checks.push_back(shown->IsChecked(XRCID(name)));
-              wxUIActionSimulator().Char('s');  // the Scrolling item's mnemonic
-          }},
-         {[&] { return returned; }, [&] { modalRun.EndModal(wxID_OK); }}});
+    ModalDriver driver(modalRun, {{[&] { return modalRun.IsShownOnScreen(); },
+                                   [&] {
+                                       // A menu whose pointer grab is refused (another client
+                                       // still holds one for a moment) closes at once by
+                                       // itself; a user would open it again, and so does this.
+                                       for (int attempt = 0; attempt < 5 && !chosen; ++attempt) {
+                                           std::unique_ptr<wxMenu> menu(icon.Menu());
+                                           opened = keySent = false;
+                                           shown = menu.get();
+                                           // Returns once the menu has closed.
+                                           icon.PopupMenu(shown);
+                                           shown = nullptr;
+                                       }
+                                       returned = true;
+                                   }},
+                                  {[&] { return returned; }, [&] { modalRun.EndModal(wxID_OK); }}});
     driver.Run();
+    keys.Stop();
     EXPECT_EQ(checks, std::vector<bool>({false, true, false, false}));
     EXPECT_EQ(chosen, XRCID("ID_BITMAPBUTTON_SCROLLING"));
 }
