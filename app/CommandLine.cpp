@@ -79,8 +79,7 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments) {
             if (request.captureMode < 0)
                 return Failure("unknown capture mode '" + mode +
                                "' (use window, region, scrolling or fullscreen)");
-        } else if (argument == "--fullscreen" || argument == "--region" ||
-                   argument == "--window") {
+        } else if (argument == "--fullscreen" || argument == "--region" || argument == "--window") {
             const int mode = CaptureModeFromName(argument.substr(2));
             if (request.oneShotMode >= 0 && request.oneShotMode != mode)
                 return Failure("choose one of --fullscreen, --region and --window");
@@ -113,8 +112,7 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments) {
         return Failure("--capture hands a capture to the running program, " + oneShotOption +
                        " -o captures once on its own: choose one");
     if (request.oneShotMode >= 0 && request.hidden)
-        return Failure("'/h' starts the program in the tray; it does not go with " +
-                       oneShotOption);
+        return Failure("'/h' starts the program in the tray; it does not go with " + oneShotOption);
     if (request.oneShotMode >= 0) {
         const std::string problem = OutputFileType(request.outputPath, request.outputFileType);
         if (!problem.empty()) return Failure(problem);

@@ -63,18 +63,24 @@ TEST(CommandLine, ReadsOneShotCaptures) {
         int fileType;
     } good[] = {
         {{"--fullscreen", "-o", "a.png"}, CaptureMode::FullScreen, "a.png", CaptureFileType::Png},
-        {{"-o", "shots/b.JPG", "--region"}, CaptureMode::Region, "shots/b.JPG", CaptureFileType::Jpg},
+        {{"-o", "shots/b.JPG", "--region"},
+         CaptureMode::Region,
+         "shots/b.JPG",
+         CaptureFileType::Jpg},
         {{"--window", "--output=c.jpeg"}, CaptureMode::Window, "c.jpeg", CaptureFileType::Jpg},
-        {{"--window", "--output", "/tmp/my.shots/d.bmp"}, CaptureMode::Window,
-         "/tmp/my.shots/d.bmp", CaptureFileType::Bmp},
+        {{"--window", "--output", "/tmp/my.shots/d.bmp"},
+         CaptureMode::Window,
+         "/tmp/my.shots/d.bmp",
+         CaptureFileType::Bmp},
         {{"--region", "-o", "e.tiff"}, CaptureMode::Region, "e.tiff", CaptureFileType::Tif},
-        {{"--region", "-o", "f.tif", "--region"}, CaptureMode::Region, "f.tif",
+        {{"--region", "-o", "f.tif", "--region"},
+         CaptureMode::Region,
+         "f.tif",
          CaptureFileType::Tif},
         {{"--fullscreen", "-o", "g.Xpm"}, CaptureMode::FullScreen, "g.Xpm", CaptureFileType::Xpm},
         // Standard output takes PNG; a file name may start with a dash after -o.
         {{"--fullscreen", "-o", "-"}, CaptureMode::FullScreen, "-", CaptureFileType::Png},
-        {{"--fullscreen", "-o", "-x.png"}, CaptureMode::FullScreen, "-x.png",
-         CaptureFileType::Png},
+        {{"--fullscreen", "-o", "-x.png"}, CaptureMode::FullScreen, "-x.png", CaptureFileType::Png},
     };
     for (const Good& c : good) {
         const CommandLineRequest request = ParseCommandLine(c.arguments);
