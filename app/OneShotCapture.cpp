@@ -101,7 +101,7 @@ int RunOneShotCapture(const CommandLineRequest& request) {
     controller.SetHost(previous);
 
     if (host.written) return EXIT_SUCCESS;
-    const wxString target = path == "-" ? wxString("standard output") : "'" + path + "'";
+    const wxString target = path == "-" ? wxString("to standard output") : "'" + path + "'";
     if (host.cancelled)
         Say("cancelled; nothing was written.");
     else if (host.delivered)

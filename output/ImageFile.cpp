@@ -212,12 +212,17 @@ bool WriteCaptureFile(const wxImage& picture, int fileType, const wxString& path
     const wxBitmapType type = BitmapType(fileType);
     errno = 0;
     if (path != "-") return WriteImageFile(image, type, path);
-    wxFFileOutputStream out(stdout);
-    const bool encoded = Encode(image, type, path, out);
-    const int error = errno;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return false;
-    errno = error;
-    return encoded && out.GetLastError() == wxSTREAM_NO_ERROR;
+    // Encoded whole first, so a failed write is told apart from a failed encoding.
+    wxMemoryOutputStream encoded;
+    if (!Encode(image, type, path, encoded) || encoded.GetLastError() != wxSTREAM_NO_ERROR) {
+        errno = 0;
+        return false;
+    }
+    const size_t size = static_cast<size_t>(encoded.GetSize());
+    errno = 0;
+    return std::fwrite(encoded.GetOutputStreamBuffer()->GetBufferStart(), 1, size, stdout) ==
+               size &&
+           std::fflush(stdout) == 0;
 }
 
 wxString WriteFailureReason(int error) {

@@ -127,8 +127,10 @@ sleep 0.2
 xdotool mouseup 1
 wait_for_exit
 [ "$KESTRUN_STATUS" -eq 0 ] || fail "--region: exit status $KESTRUN_STATUS: $(cat "$KESTRUN_LOG")"
-result=$("$fixtures/png_compare" pattern "$out/region.png" 4 4 51 41 $((50 - RX)) $((60 - RY))) ||
+# (The pattern's offsets are from the file's corner, the margin included.)
+result=$("$fixtures/png_compare" pattern "$out/region.png" 4 4 51 41 $((46 - RX)) $((56 - RY))) ||
     fail "--region: $result"
+[ "$result" = "59x49 pattern 2091 white 0 other 0" ] || fail "--region: $result"
 [ "$("$fixtures/png_colours" "$out/region.png" 0 0 59 1)" = "$(printf '59x49\n#FF0000')" ] ||
     fail "--region: not 59 x 49 pixels in a red stroke"
 
@@ -140,9 +142,10 @@ sleep 0.2
 xdotool click 1
 wait_for_exit
 [ "$KESTRUN_STATUS" -eq 0 ] || fail "--window: exit status $KESTRUN_STATUS: $(cat "$KESTRUN_LOG")"
-result=$("$fixtures/png_compare" pattern "$out/window.png" 4 4 "$CW" "$CH" 0 0) ||
+result=$("$fixtures/png_compare" pattern "$out/window.png" 4 4 "$CW" "$CH" -4 -4) ||
     fail "--window: $result"
-[ "$result" = "${CW}x${CH} pattern $((CW * CH)) white 0 other 0" ] || fail "--window: $result"
+[ "$result" = "$((CW + 8))x$((CH + 8)) pattern $((CW * CH)) white 0 other 0" ] ||
+    fail "--window: $result"
 [ "$("$fixtures/png_colours" "$out/window.png" 0 $((CH + 7)) $((CW + 8)) 1)" = \
     "$(printf '%sx%s\n#FF0000' $((CW + 8)) $((CH + 8)))" ] ||
     fail "--window: not the client area in a red stroke"
@@ -165,6 +168,11 @@ run_one_shot --fullscreen -o "$E2E_SCRATCH/taken.png"
 [ "$STATUS" -eq 1 ] || fail "a folder as the file: exit status $STATUS"
 grep -q "cannot write '$E2E_SCRATCH/taken.png': it is a folder." <<<"$ERR" ||
     fail "a folder as the file: $ERR"
+# Standard output closed: the picture must not land in whatever takes its number.
+STATUS=0
+ERR=$("$kestrun" --fullscreen -o - 2>&1 >&-) || STATUS=$?
+[ "$STATUS" -eq 1 ] || fail "closed standard output: exit status $STATUS"
+grep -q "standard output is closed" <<<"$ERR" || fail "closed standard output: $ERR"
 # /sys takes no new files, not even from root.
 run_one_shot --fullscreen -o /sys/kestrun-e2e.png
 [ "$STATUS" -eq 1 ] || fail "/sys: exit status $STATUS"
