@@ -106,10 +106,16 @@ run_one_shot --fullscreen -o "$out/full.JPEG"
 [ "$STATUS" -eq 0 ] || fail "--fullscreen to JPEG: exit status $STATUS: $ERR"
 [ "$(head -c 3 "$out/full.JPEG" | od -An -tx1 | tr -d ' \n')" = ffd8ff ] || fail "no JPEG written"
 
-# wait_for_one_shot_overlay WHAT: the one-shot's overlay is up, and it is all the
+# wait_for_one_shot_overlay WHAT: the one-shot's overlay is up and painted (its tip
+# box changes the screen: it has taken the keyboard by then), and it is all the
 # one-shot shows: no tray icon, no main dialog.
+overlay_painted() {
+    "$fixtures/grab_root" "$E2E_SCRATCH/now.png" &&
+        ! "$fixtures/png_compare" same "$E2E_SCRATCH/now.png" "$E2E_SCRATCH/screen.png" 0 0
+}
 wait_for_one_shot_overlay() {
     wait_until overlay_shown || fail "$1: no overlay"
+    wait_until overlay_painted || fail "$1: the overlay shows nothing of its own"
     no_tray_icon || fail "$1: the one-shot shows a tray icon"
     ! window_of "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null || fail "$1: the one-shot made a main dialog"
 }
