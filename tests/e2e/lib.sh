@@ -225,9 +225,9 @@ overlay_shown() {
 }
 overlay_gone() { ! overlay_shown; }
 
-# drag_on_overlay X1 Y1 X2 Y2: a left-button drag from (X1, Y1) to (X2, Y2) through
-# their middle, each step given time to arrive as its own motion.
-drag_on_overlay() {
+# drag X1 Y1 X2 Y2: drags with the left button from (X1, Y1) to (X2, Y2) by way of
+# the middle, as a hand does (the pauses let the overlay see each step).
+drag() {
     xdotool mousemove "$1" "$2" mousedown 1
     sleep 0.2
     xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2))

@@ -124,7 +124,7 @@ wait_for_one_shot_overlay() {
 #    pixels inside the margin and the stroke.
 start_kestrun "$kestrun" --region -o "$out/region.png"
 wait_for_one_shot_overlay "--region"
-drag_on_overlay 50 60 100 100
+drag 50 60 100 100
 wait_for_exit
 [ "$KESTRUN_STATUS" -eq 0 ] || fail "--region: exit status $KESTRUN_STATUS: $(cat "$KESTRUN_LOG")"
 # (The pattern's offsets are from the file's corner, the margin included.)

@@ -123,7 +123,7 @@ start_kestrun "$folder/kestrun"
 wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
 # (Checked below the tip box, which covers the upper-left corner.)
 open_overlay "region" $((CX + 10)) $((CY + CH - 40)) $((CW - 20)) 30
-drag_on_overlay 50 60 100 100
+drag 50 60 100 100
 file=$(saved_capture 5 "region")
 result=$("$fixtures/png_compare" pattern "$file" 0 0 51 41 $((50 - CX)) $((60 - CY))) ||
     fail "region: $result"
