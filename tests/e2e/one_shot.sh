@@ -93,9 +93,8 @@ screen_shows_pattern "$out/full.png" "--fullscreen"
 result=$("$fixtures/png_compare" same "$out/full.png" "$E2E_SCRATCH/screen.png" 0 0) ||
     fail "--fullscreen against the screen: $result"
 [ "$result" = "1600x1200 differ 0 white 0" ] || fail "--fullscreen: $result"
-STATUS=0
-"$kestrun" --fullscreen -o - >"$E2E_SCRATCH/stdout.png" || STATUS=$?
-[ "$STATUS" -eq 0 ] || fail "-o -: exit status $STATUS"
+"$kestrun" --fullscreen -o - | cat >"$E2E_SCRATCH/stdout.png"
+[ "${PIPESTATUS[0]}" -eq 0 ] || fail "-o -: exit status ${PIPESTATUS[0]}"
 [ "$(head -c 8 "$E2E_SCRATCH/stdout.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     fail "-o - wrote no PNG"
 result=$("$fixtures/png_compare" same "$E2E_SCRATCH/stdout.png" "$E2E_SCRATCH/screen.png" 0 0) ||
