@@ -14,30 +14,21 @@ out=$E2E_SCRATCH/out
 mkdir -p "$out" "$captures"
 marker=$E2E_SCRATCH/program-ran
 folder=$(fresh_program_folder)
-# Window mode stored, every target on, margin 3 and a 1-pixel red stroke (so 4
-# pixels around the content), and a fixed 20 x 20 region that --region ignores.
-cat >"$folder/config" <<CONFIG
-[CaptureMode]
-Mode=0
+# Window mode stored, as every capture script has it, and besides: every target on
+# (the program leaves a mark), the log-on entry on, a fixed 20 x 20 region that
+# --region ignores, and margin 3 with a 1-pixel red stroke (4 pixels around the
+# content). A group named again continues the first one.
+capture_config "$folder" 0
+sed -i -e 's/^FixedStartPoint=0$/FixedStartPoint=1/' -e 's/^FixedRegion=0$/FixedRegion=1/' \
+    -e 's/^TargetType=2$/TargetType=7/' -e 's/^AutoRun=0$/AutoRun=1/' "$folder/config"
+cat >>"$folder/config" <<CONFIG
 [CaptureMode/Region]
-FixedStartPoint=1
 FixedStartX=700
 FixedStartY=500
-FixedRegion=1
 FixedWidth=20
 FixedHeight=20
 [Target]
-TargetType=7
 Program=touch $marker
-[FileName]
-CaptureNameMethod=1
-CaptureFolderName=$captures/
-[General]
-IncludeCursor=0
-[System]
-AutoUpdate=0
-AutoRun=1
-CloseToTray=1
 [Effect/Stroke]
 Apply=1
 Width=1
