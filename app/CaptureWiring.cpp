@@ -1,10 +1,21 @@
 // The capture engine's host: the layers above the engine, seen through one interface.
 #include "app/CaptureWiring.h"
 
-#include "capture/CaptureController.h"
 #include "output/OutputTargets.h"
 #include "overlay/TavFullScreenDlg.h"
 #include "ui/TavCaptureTaskBarIcon.h"
+
+bool SelectOnOverlay(const SharedPicture& screen, WindowNode& tree, OverlaySelection& selection) {
+    TavFullScreenDlg overlay;
+    overlay.frozenScreen = screen;
+    overlay.windowTree = &tree;
+    overlay.CoverDesk();
+    overlay.ShowModal();
+    if (overlay.cancelled) return false;
+    selection.hit = overlay.currentHit;
+    selection.region = overlay.selectedRegion;
+    return true;
+}
 
 namespace {
 
@@ -12,15 +23,7 @@ class ProgramCaptureHost : public CaptureHost {
 public:
     bool SelectOnOverlay(const SharedPicture& screen, WindowNode& tree,
                          OverlaySelection& selection) override {
-        TavFullScreenDlg overlay;
-        overlay.frozenScreen = screen;
-        overlay.windowTree = &tree;
-        overlay.CoverDesk();
-        overlay.ShowModal();
-        if (overlay.cancelled) return false;
-        selection.hit = overlay.currentHit;
-        selection.region = overlay.selectedRegion;
-        return true;
+        return ::SelectOnOverlay(screen, tree, selection);
     }
     void SendToTargets(const Picture& picture) override { ::SendToTargets(picture); }
     void CaptureEnded() override {

@@ -2,6 +2,7 @@
 // statuses do not fit the toolkit's parser.
 #include "app/CommandLine.h"
 
+#include "output/FileNaming.h"
 #include "settings/CaptureSettings.h"
 
 namespace {
@@ -13,6 +14,24 @@ CommandLineRequest Failure(const std::string& error) {
     return request;
 }
 
+const char* const kFileTypes = ".png, .jpg (.jpeg), .bmp, .tif (.tiff) or .xpm";
+
+// The file type of a one-shot's output from its extension; an error text for none.
+std::string OutputFileType(const std::string& path, int& fileType) {
+    fileType = CaptureFileType::Png;
+    if (path == "-") return std::string();
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    // A leading dot starts a hidden file's name, not an extension.
+    if (dot == std::string::npos || dot == 0)
+        return "cannot tell the file type of '" + path + "' without an extension (use " +
+               kFileTypes + ", or '-' for PNG on standard output)";
+    const std::string extension = name.substr(dot + 1);
+    fileType = FileTypeOfExtension(wxString::FromUTF8(extension.c_str()));
+    if (fileType >= 0) return std::string();
+    return "unknown file type '." + extension + "' of '" + path + "' (use " + kFileTypes + ")";
+}
 }  // namespace
 
 int CaptureModeFromName(const std::string& name) {
@@ -26,6 +45,8 @@ int CaptureModeFromName(const std::string& name) {
 CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLineRequest request;
     bool optionsEnded = false;
+    std::string oneShotOption;  // as given, for the messages
+    bool outputGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (i == 0 && argument == "/h") {
@@ -58,15 +79,50 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments) {
             if (request.captureMode < 0)
                 return Failure("unknown capture mode '" + mode +
                                "' (use window, region, scrolling or fullscreen)");
+        } else if (argument == "--fullscreen" || argument == "--region" || argument == "--window") {
+            const int mode = CaptureModeFromName(argument.substr(2));
+            if (request.oneShotMode >= 0 && request.oneShotMode != mode)
+                return Failure("choose one of --fullscreen, --region and --window");
+            request.oneShotMode = mode;
+            oneShotOption = argument;
+        } else if (argument == "-o" || argument == "--output" ||
+                   argument.rfind("--output=", 0) == 0) {
+            const std::string name = argument == "-o" ? "-o" : "--output";
+            std::string path;
+            if (argument.size() > 8)
+                path = argument.substr(9);
+            else if (i + 1 < arguments.size())
+                path = arguments[++i];
+            if (path.empty())
+                return Failure("option '" + name +
+                               "' needs a file name (or '-' for standard output)");
+            if (outputGiven) return Failure("only one output file can be given");
+            outputGiven = true;
+            request.outputPath = path;
         } else {
             return Failure("unknown option '" + argument + "'");
         }
+    }
+    if (request.oneShotMode >= 0 && !outputGiven)
+        return Failure("option '" + oneShotOption +
+                       "' needs -o FILE, the file to write (or '-o -' for standard output)");
+    if (outputGiven && request.oneShotMode < 0)
+        return Failure("option '-o' needs --fullscreen, --region or --window");
+    if (request.oneShotMode >= 0 && request.captureMode >= 0)
+        return Failure("--capture hands a capture to the running program, " + oneShotOption +
+                       " -o captures once on its own: choose one");
+    if (request.oneShotMode >= 0 && request.hidden)
+        return Failure("'/h' starts the program in the tray; it does not go with " + oneShotOption);
+    if (request.oneShotMode >= 0) {
+        const std::string problem = OutputFileType(request.outputPath, request.outputFileType);
+        if (!problem.empty()) return Failure(problem);
     }
     return request;
 }
 
 std::string UsageText() {
     return "Usage: kestrun [OPTION]\n"
+           "   or: kestrun --fullscreen|--region|--window -o FILE\n"
            "Morvane Screen Capture: captures a window, a region, a scrolling window or the\n"
            "whole screen. Only one copy runs at a time; a second start hands its request to it.\n"
            "\n"
@@ -77,7 +133,19 @@ std::string UsageText() {
            "  -h, --help       print this help and exit\n"
            "  --version        print the version and exit\n"
            "\n"
-           "Exit status: 0 on success, 1 on failure, 2 for a mistake on the command line.\n";
+           "One-shot captures, for scripts: capture once, write FILE and exit. They run on\n"
+           "their own, beside a running copy, and read the settings without changing them.\n"
+           "  --fullscreen     the whole screen\n"
+           "  --region         drag a rectangle on the frozen screen\n"
+           "  --window         point at a window and click (Enter takes it too)\n"
+           "  -o, --output=FILE  the file to write, replaced when it exists; its extension\n"
+           "                   gives the type: .png, .jpg, .bmp, .tif or .xpm. '-o -'\n"
+           "                   writes PNG to standard output\n"
+           "Escape or a right click cancels. The settings' cursor, margin and stroke apply;\n"
+           "the picture goes to FILE only, never to the clipboard or another program.\n"
+           "\n"
+           "Exit status: 0 on success, 1 on failure or when cancelled, 2 for a mistake on\n"
+           "the command line.\n";
 }
 
 std::string VersionText() {

@@ -7,7 +7,7 @@
 
 struct CommandLineRequest {
     enum Action {
-        Run,      // the tray program (the usual start)
+        Run,      // the tray program (the usual start), or a one-shot capture
         Help,     // print the usage text, exit 0
         Version,  // print the version, exit 0
         Error,    // print `error` and the usage hint, exit 2
@@ -18,6 +18,11 @@ struct CommandLineRequest {
     // --capture=MODE: a capture-mode value, or -1 for none.
     int captureMode = -1;
     std::string captureName;  // its name as given
+    // --fullscreen, --region or --window with -o FILE: capture once into FILE and
+    // exit, beside the tray program rather than through it. The mode, or -1.
+    int oneShotMode = -1;
+    std::string outputPath;   // "-" for standard output
+    int outputFileType = -1;  // a CaptureFileType, from the extension (PNG for "-")
     std::string error;
 };
 

@@ -16,6 +16,7 @@
 #include <iterator>
 
 #include "app/CaptureWiring.h"
+#include "app/OneShotCapture.h"
 #include "app/SingleInstance.h"
 #include "app/TavDebugReport.h"
 #include "overlay/AppIcons.h"
@@ -37,18 +38,22 @@ bool TavCaptureApp::OnInit() {
     // --- Crash handling: fatal errors reach the crash hooks. ---
     wxHandleFatalExceptions(true);
 
-    // --- Single instance: a second start hands over to the first and ends here. ---
+    // --- Single instance: a second start hands over to the first and ends here. A
+    // one-shot capture runs on its own instead, beside any running instance. ---
     instanceChecker = nullptr;
+    const bool oneShot = request.oneShotMode >= 0;
     const wxString handOver =
         request.captureMode < 0 ? wxString() : CaptureCommandPrefix + wxString(request.captureName);
-    if (CheckSingleInstance(instanceChecker, server, handOver)) {
+    if (oneShot) {
+        PrepareOneShotCapture();
+    } else if (CheckSingleInstance(instanceChecker, server, handOver)) {
         delete instanceChecker;
         instanceChecker = nullptr;
         exitStatus = EXIT_SUCCESS;
         return false;
+    } else {
+        InstallCaptureHost();
     }
-
-    InstallCaptureHost();
 
     // --- Image formats the archive's icons need, and the archive's handlers. ---
     wxImage::AddHandler(new wxICOHandler);
@@ -67,6 +72,11 @@ bool TavCaptureApp::OnInit() {
     wxImage::AddHandler(new wxJPEGHandler);
     wxImage::AddHandler(new wxGIFHandler);
     wxImage::AddHandler(new wxTIFFHandler);
+
+    if (oneShot) {
+        exitStatus = RunOneShotCapture(request);
+        return false;
+    }
 
     // --- Tray icon. ---
     trayIcon = new TavCaptureTaskBarIcon;

@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "app/TavCaptureApp.h"
+#include "platform/SafeFile.h"
 
 wxIMPLEMENT_APP_NO_MAIN(TavCaptureApp);
 
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
             return 2;
         case CommandLineRequest::Run:
             break;
+    }
+    if (TavCaptureApp::request.outputPath == "-" && !platform::StandardOutputOpen()) {
+        std::fputs("kestrun: standard output is closed; nothing was captured.\n", stderr);
+        return EXIT_FAILURE;
     }
     // OnInit always returns false (the main dialog's modal run is the main loop),
     // which the toolkit reports as failure; the real status is kept aside.

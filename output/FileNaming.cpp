@@ -61,6 +61,16 @@ wxString FileExtension(int fileType) {
     }
 }
 
+int FileTypeOfExtension(const wxString& extension) {
+    const wxString lower = extension.Lower();
+    if (lower == "jpeg") return CaptureFileType::Jpg;
+    if (lower == "tiff") return CaptureFileType::Tif;
+    for (int type : {CaptureFileType::Png, CaptureFileType::Jpg, CaptureFileType::Bmp,
+                     CaptureFileType::Tif, CaptureFileType::Xpm})
+        if (lower == FileExtension(type)) return type;
+    return -1;
+}
+
 wxString ExpandedAutoFileName() {
     return ExpandNameFormat(Settings().autoFileName);
 }

@@ -18,6 +18,9 @@ wxString ExpandNameFormat(const wxString& format);
 
 // "png", "jpg", "bmp", "tif" or "xpm" by CaptureFileType; "png" for anything else.
 wxString FileExtension(int fileType);
+// The CaptureFileType an extension (without its dot, in any letter case) names:
+// those FileExtension gives, and "jpeg" and "tiff"; -1 for any other.
+int FileTypeOfExtension(const wxString& extension);
 
 // The format settings expanded for the next capture.
 wxString ExpandedAutoFileName();

@@ -13,6 +13,8 @@
 #include <wx/wfstream.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "output/FileNaming.h"
@@ -115,8 +117,12 @@ wxBitmapType BitmapType(int fileType) {
 }
 
 void ApplyImageSaveOptions(wxImage& image) {
+    ApplyImageSaveOptions(image, Settings().captureFileType);
+}
+
+void ApplyImageSaveOptions(wxImage& image, int fileType) {
     const CaptureSettings& settings = Settings();
-    switch (settings.captureFileType) {
+    switch (fileType) {
         case CaptureFileType::Png:
             if (settings.pngColorMode == 1)
                 image.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_GREY);
@@ -196,5 +202,47 @@ wxString WriteNewImageFile(wxImage& image, wxBitmapType type, const wxString& na
         wxRemoveFile(candidate);
         errno = error;
         return wxString();
+    }
+}
+
+bool WriteCaptureFile(const wxImage& picture, int fileType, const wxString& path) {
+    // Options go on a view that shares the pixels, not on the caller's picture.
+    wxImage image = SharedPictureView(picture);
+    ApplyImageSaveOptions(image, fileType);
+    const wxBitmapType type = BitmapType(fileType);
+    errno = 0;
+    if (path != "-") return WriteImageFile(image, type, path);
+    // Encoded whole first, so a failed write is told apart from a failed encoding.
+    wxMemoryOutputStream encoded;
+    if (!Encode(image, type, path, encoded) || encoded.GetLastError() != wxSTREAM_NO_ERROR) {
+        errno = 0;
+        return false;
+    }
+    const size_t size = static_cast<size_t>(encoded.GetSize());
+    errno = 0;
+    return std::fwrite(encoded.GetOutputStreamBuffer()->GetBufferStart(), 1, size, stdout) ==
+               size &&
+           std::fflush(stdout) == 0;
+}
+
+wxString WriteFailureReason(int error) {
+    switch (error) {
+        case 0:
+            return "The picture could not be encoded.";
+        case ENOSPC:
+        case EDQUOT:
+            return "There is no space left on the disk.";
+        case EACCES:
+        case EPERM:
+            return "You have no permission to write there.";
+        case EROFS:
+            return "The disk is read-only.";
+        case ENAMETOOLONG:
+            return "The file name is too long.";
+        case ENOENT:
+        case ENOTDIR:
+            return "The folder does not exist.";
+        default:
+            return wxString::FromUTF8(std::strerror(error)) + ".";
     }
 }

@@ -16,6 +16,8 @@ wxBitmapType BitmapType(int fileType);
 // Sets the options the current file type asks for: grey PNG, JPEG quality, 8-bit
 // grey BMP.
 void ApplyImageSaveOptions(wxImage& image);
+// The same, with the settings' options for another file type.
+void ApplyImageSaveOptions(wxImage& image, int fileType);
 
 // The file to write: the automatic path, or the Save-as answer (empty when the
 // user cancels).
@@ -43,3 +45,12 @@ bool WriteImageFile(wxImage& image, wxBitmapType type, const wxString& path);
 // Returns the path written, or empty on failure.
 wxString WriteNewImageFile(wxImage& image, wxBitmapType type, const wxString& name,
                            const wxString& extension);
+
+// Writes a finished capture to path (standard output for "-") as fileType, with the
+// settings' options for that type; a file is replaced whole or not at all (as by
+// WriteImageFile). False on failure, with errno saying why (0 when the picture could
+// not be encoded).
+bool WriteCaptureFile(const wxImage& picture, int fileType, const wxString& path);
+
+// Why a write failed (its errno), in words the user can act on.
+wxString WriteFailureReason(int error);

@@ -4,7 +4,6 @@
 #include <wx/clipbrd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "output/ExternalProgram.h"
 #include "output/FileNaming.h"
@@ -19,29 +18,6 @@ void PutOnClipboard(const Picture& picture) {
     if (!wxTheClipboard->Open()) return;
     wxTheClipboard->SetData(new TavPictureDataObject(picture));
     wxTheClipboard->Close();
-}
-
-// Why a write failed, in words the user can act on.
-wxString FailureReason(int error) {
-    switch (error) {
-        case 0:
-            return "The picture could not be encoded.";
-        case ENOSPC:
-        case EDQUOT:
-            return "There is no space left on the disk.";
-        case EACCES:
-        case EPERM:
-            return "You have no permission to write there.";
-        case EROFS:
-            return "The disk is read-only.";
-        case ENAMETOOLONG:
-            return "The file name is too long.";
-        case ENOENT:
-        case ENOTDIR:
-            return "The folder does not exist.";
-        default:
-            return wxString::FromUTF8(std::strerror(error)) + ".";
-    }
 }
 
 // Writes the file; returns its path, or empty when the user cancelled Save-as
@@ -97,7 +73,7 @@ void SendToTargets(const Picture& picture) {
     if (cancelled) return;
     if (path.empty()) {
         platform::ShowMessage(wxString::Format("Failed to save image file!\n\n%s\n%s", failedPath,
-                                               FailureReason(error)),
+                                               WriteFailureReason(error)),
                               "Message", wxOK | wxICON_ERROR);
         return;
     }

@@ -187,4 +187,8 @@ wxString LinkTarget(const wxString& path) {
     return target.empty() ? path : target;
 }
 
+bool StandardOutputOpen() {
+    return fcntl(STDOUT_FILENO, F_GETFD) != -1;
+}
+
 }  // namespace platform

@@ -77,4 +77,9 @@ wxString LinkTarget(const wxString& path);
 // TemporaryFile names above and the older "<name>.<pid>.tmp".
 void RemoveStaleTemporaryFiles(const wxString& target);
 
+// Whether standard output is open. Started with it closed, the process would give
+// that number to the next file or connection it opens, and output meant for standard
+// output would land there.
+bool StandardOutputOpen();
+
 }  // namespace platform

@@ -257,7 +257,7 @@ int BoundedScrollInterval(long long milliseconds) {
     return int(std::min<long long>(milliseconds, SettingLimits::MaxScrollInterval));
 }
 
-CaptureSettings::CaptureSettings() {
+CaptureSettings::CaptureSettings(bool readOnly) : readOnly(readOnly) {
     platform::Platform& system = platform::Get();
     programFolder = system.ExecutableFolder();
 
@@ -279,6 +279,7 @@ CaptureSettings::~CaptureSettings() {
 }
 
 void CaptureSettings::Save() {
+    if (readOnly) return;
     SaveSettings();
     WriteStore();
 }
@@ -342,7 +343,7 @@ void CaptureSettings::SetCaptureFolder(const wxString& folder) {
     captureFolderName = folder;
     // On Linux a backslash is an ordinary file-name character, not a separator.
     if (!captureFolderName.EndsWith("/")) captureFolderName += "/";
-    if (wxFileName::DirExists(captureFolderName)) return;
+    if (readOnly || wxFileName::DirExists(captureFolderName)) return;
     wxString path = captureFolderName;
     path.RemoveLast();
     wxMkdir(path);  // one level only; logs "Directory '...' couldn't be created"
@@ -350,6 +351,7 @@ void CaptureSettings::SetCaptureFolder(const wxString& folder) {
 
 void CaptureSettings::SetAutoRun(bool on) {
     autoRun = on;
+    if (readOnly) return;
     platform::Platform& system = platform::Get();
     if (on) {
         const wxString current = system.ReadAutoStart();
@@ -382,7 +384,18 @@ int CaptureSettings::HotKeyCode() const {
     return int(111 + number);
 }
 
+namespace {
+bool& SettingsReadOnly() {
+    static bool readOnly = false;
+    return readOnly;
+}
+}  // namespace
+
+void UseSettingsReadOnly() {
+    SettingsReadOnly() = true;
+}
+
 CaptureSettings& Settings() {
-    static CaptureSettings settings;
+    static CaptureSettings settings(SettingsReadOnly());
     return settings;
 }

@@ -88,8 +88,10 @@ class CaptureSettings : public CaptureValues {
 public:
     // programFolder, the default capture folder (created), the store and the stored
     // values, all through platform::Get(). Tests install a fake platform first.
-    CaptureSettings();
-    ~CaptureSettings();  // saves every field and writes the store
+    // A read-only record reads the store and changes nothing outside itself: no
+    // folder created, no log-on start entry touched, the store never written.
+    explicit CaptureSettings(bool readOnly = false);
+    ~CaptureSettings();  // Save()
     CaptureSettings(const CaptureSettings&) = delete;
     CaptureSettings& operator=(const CaptureSettings&) = delete;
 
@@ -114,8 +116,10 @@ public:
     void LoadSettings();
     void SaveSettings();
     // SaveSettings, then writes the store file: at destruction, or when the process
-    // is about to end without it (the display was lost).
+    // is about to end without it (the display was lost). Nothing for a read-only record.
     void Save();
+
+    const bool readOnly;
 
 private:
     void OpenStore();
@@ -124,3 +128,6 @@ private:
 
 // The one record; created with defaults, store and stored values on first call.
 CaptureSettings& Settings();
+// Makes the one record read-only (see CaptureSettings) when it is created after this
+// call: for a process that runs beside the program and must not change its settings.
+void UseSettingsReadOnly();

@@ -225,6 +225,18 @@ overlay_shown() {
 }
 overlay_gone() { ! overlay_shown; }
 
+# drag X1 Y1 X2 Y2: drags with the left button from (X1, Y1) to (X2, Y2) by way of
+# the middle, as a hand does (the pauses let the overlay see each step).
+drag() {
+    xdotool mousemove "$1" "$2" mousedown 1
+    sleep 0.2
+    xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2))
+    sleep 0.2
+    xdotool mousemove "$3" "$4"
+    sleep 0.2
+    xdotool mouseup 1
+}
+
 # stays WHAT CHECK...: CHECK holds now and still a second later.
 stays() {
     local what=$1

@@ -123,13 +123,7 @@ start_kestrun "$folder/kestrun"
 wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
 # (Checked below the tip box, which covers the upper-left corner.)
 open_overlay "region" $((CX + 10)) $((CY + CH - 40)) $((CW - 20)) 30
-xdotool mousemove 50 60 mousedown 1
-sleep 0.2
-xdotool mousemove 75 80
-sleep 0.2
-xdotool mousemove 100 100
-sleep 0.2
-xdotool mouseup 1
+drag 50 60 100 100
 file=$(saved_capture 5 "region")
 result=$("$fixtures/png_compare" pattern "$file" 0 0 51 41 $((50 - CX)) $((60 - CY))) ||
     fail "region: $result"

@@ -463,6 +463,39 @@ TEST_F(SettingsTest, StoreMovesToTheUserFolderWhenTheProgramFolderIsNotWritable)
     }
 }
 
+// A one-shot capture beside the running program: it reads the store and changes
+// nothing, neither the store (even after changes and an explicit Save), nor the
+// log-on entry (off in the store, or stale), nor the default capture folder.
+TEST_F(SettingsTest, ReadOnlyRecordReadsAndWritesNothing) {
+    fake->executablePath = "/usr/lib/kestrun/kestrun";
+    for (const char* autoRun : {"1", "0"}) {
+        const std::string text = std::string("[Image/JPG]\nQuality=42\n[System]\nAutoRun=") +
+                                 autoRun + "\n# the user's own line\n";
+        WriteFile(program + "config", text);
+        fake->autoStart = "[Desktop Entry]\nExec=/old/kestrun /h\n";
+        {
+            S s(true);
+            EXPECT_TRUE(s.readOnly);
+            EXPECT_EQ(s.jpgQuality, 42);
+            EXPECT_EQ(s.autoRun, autoRun[0] == '1');
+            s.jpgQuality = 10;
+            s.Save();
+        }
+        EXPECT_EQ(ReadFile(program + "config"), text);
+        EXPECT_EQ(fake->autoStart, "[Desktop Entry]\nExec=/old/kestrun /h\n");
+        EXPECT_EQ(fake->autoStartWrites + fake->autoStartRemovals, 0);
+    }
+    EXPECT_FALSE(wxDirExists(documents + "/Morvane Capture"));
+    wxRemoveFile(program + "config");
+    { S s(true); }
+    EXPECT_FALSE(wxFileExists(program + "config"));
+    // The same start without the switch does all three.
+    { S s; }
+    EXPECT_TRUE(wxFileExists(program + "config"));
+    EXPECT_TRUE(wxDirExists(documents + "/Morvane Capture"));
+    EXPECT_EQ(fake->autoStartWrites, 1);
+}
+
 TEST_F(SettingsTest, SaveReplacesTheFileWholeOrNotAtAll) {
     {
         S s;

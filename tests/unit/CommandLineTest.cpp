@@ -53,4 +53,82 @@ TEST(CommandLine, ReadsWhatTheStartAsksFor) {
     EXPECT_EQ(ParseCommandLine({"--bogus=1"}).error, "unknown option '--bogus=1'");
 }
 
+// One-shot captures: the mode, the file and its type, and every way to get them wrong,
+// each caught before the toolkit starts.
+TEST(CommandLine, ReadsOneShotCaptures) {
+    struct Good {
+        std::vector<std::string> arguments;
+        int mode;
+        std::string path;
+        int fileType;
+    } good[] = {
+        {{"--fullscreen", "-o", "a.png"}, CaptureMode::FullScreen, "a.png", CaptureFileType::Png},
+        {{"-o", "shots/b.JPG", "--region"},
+         CaptureMode::Region,
+         "shots/b.JPG",
+         CaptureFileType::Jpg},
+        {{"--window", "--output=c.jpeg"}, CaptureMode::Window, "c.jpeg", CaptureFileType::Jpg},
+        {{"--window", "--output", "/tmp/my.shots/d.bmp"},
+         CaptureMode::Window,
+         "/tmp/my.shots/d.bmp",
+         CaptureFileType::Bmp},
+        {{"--region", "-o", "e.tiff"}, CaptureMode::Region, "e.tiff", CaptureFileType::Tif},
+        {{"--region", "-o", "f.tif", "--region"},
+         CaptureMode::Region,
+         "f.tif",
+         CaptureFileType::Tif},
+        {{"--fullscreen", "-o", "g.Xpm"}, CaptureMode::FullScreen, "g.Xpm", CaptureFileType::Xpm},
+        // Standard output takes PNG; a file name may start with a dash after -o.
+        {{"--fullscreen", "-o", "-"}, CaptureMode::FullScreen, "-", CaptureFileType::Png},
+        {{"--fullscreen", "-o", "-x.png"}, CaptureMode::FullScreen, "-x.png", CaptureFileType::Png},
+    };
+    for (const Good& c : good) {
+        const CommandLineRequest request = ParseCommandLine(c.arguments);
+        const std::string line = c.arguments[0] + " " + c.arguments[1];
+        ASSERT_EQ(request.action, CommandLineRequest::Run) << line << ": " << request.error;
+        EXPECT_EQ(request.oneShotMode, c.mode) << line;
+        EXPECT_EQ(request.outputPath, c.path) << line;
+        EXPECT_EQ(request.outputFileType, c.fileType) << line;
+        EXPECT_EQ(request.captureMode, -1) << line;
+        EXPECT_FALSE(request.hidden) << line;
+    }
+    // No one-shot without its options.
+    EXPECT_EQ(ParseCommandLine({"--capture=region"}).oneShotMode, -1);
+
+    struct Bad {
+        std::vector<std::string> arguments;
+        std::string error;
+    } bad[] = {
+        {{"--region"}, "option '--region' needs -o FILE"},
+        {{"--fullscreen", "x.png"}, "option '--fullscreen' needs -o FILE"},
+        {{"-o", "a.png"}, "option '-o' needs --fullscreen, --region or --window"},
+        {{"--fullscreen", "-o"}, "option '-o' needs a file name"},
+        {{"--fullscreen", "-o", ""}, "option '-o' needs a file name"},
+        {{"--fullscreen", "--output="}, "option '--output' needs a file name"},
+        {{"--fullscreen", "-o", "a.png", "-o", "b.png"}, "only one output file"},
+        {{"--region", "--window", "-o", "a.png"}, "choose one of --fullscreen, --region"},
+        {{"--capture=region", "-o", "a.png"}, "option '-o' needs --fullscreen"},
+        {{"--capture=region", "--region", "-o", "a.png"}, "--capture hands a capture"},
+        {{"/h", "--fullscreen", "-o", "a.png"}, "'/h' starts the program in the tray"},
+        {{"--fullscreen", "-o", "a.gif"}, "unknown file type '.gif' of 'a.gif'"},
+        {{"--fullscreen", "-o", "a.png.txt"}, "unknown file type '.txt'"},
+        {{"--fullscreen", "-o", "shot"}, "cannot tell the file type of 'shot'"},
+        {{"--fullscreen", "-o", "my.shots/shot"}, "cannot tell the file type of 'my.shots/shot'"},
+        {{"--fullscreen", "-o", "dir/.png"}, "cannot tell the file type"},
+        {{"--fullscreen", "-o", "a."}, "unknown file type '.'"},
+        {{"--scrolling", "-o", "a.png"}, "unknown option '--scrolling'"},
+    };
+    for (const Bad& c : bad) {
+        std::string line;
+        for (const std::string& argument : c.arguments) line += " " + argument;
+        const CommandLineRequest request = ParseCommandLine(c.arguments);
+        EXPECT_EQ(request.action, CommandLineRequest::Error) << line;
+        EXPECT_NE(request.error.find(c.error), std::string::npos) << line << ": " << request.error;
+    }
+    // Help still wins; the mode names and the types are in it.
+    EXPECT_EQ(ParseCommandLine({"--region", "--help"}).action, CommandLineRequest::Help);
+    for (const char* word : {"--fullscreen", "--region", "--window", "-o", ".jpg", "'-o -'"})
+        EXPECT_NE(UsageText().find(word), std::string::npos) << word;
+}
+
 }  // namespace

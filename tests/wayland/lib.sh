@@ -53,18 +53,6 @@ overlay_painted() {
         ! "$fixtures/png_compare" same "$E2E_SCRATCH/now.png" "$E2E_SCRATCH/before.png" 0 0
 }
 
-# drag X1 Y1 X2 Y2: drags with the left button from (X1, Y1) to (X2, Y2) by way of
-# the middle, as a hand does (the pauses let the overlay see each step).
-drag() {
-    xdotool mousemove "$1" "$2" mousedown 1
-    sleep 0.2
-    xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2))
-    sleep 0.2
-    xdotool mousemove "$3" "$4"
-    sleep 0.2
-    xdotool mouseup 1
-}
-
 # native_window TITLE X Y WIDTH HEIGHT: a native Wayland window of known pixels at
 # (X, Y).
 native_window() {

@@ -1,0 +1,112 @@
+// One-shot captures: the capture engine with a host that writes one file.
+#include "app/OneShotCapture.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/CaptureWiring.h"
+#include "capture/CaptureController.h"
+#include "output/ImageFile.h"
+#include "platform/MessageBox.h"
+#include "settings/CaptureSettings.h"
+
+namespace {
+
+void Say(const wxString& text) {
+    std::fprintf(stderr, "kestrun: %s\n", static_cast<const char*>(text.utf8_str()));
+}
+
+// A box would hold a script up: the text goes to standard error, and a question
+// gets the answer that changes nothing.
+int PrintMessage(const wxString& text, const wxString&, long style, wxWindow*) {
+    Say(text);
+    if (style & wxCANCEL) return wxCANCEL;
+    if (style & wxYES_NO) return wxNO;
+    return wxOK;
+}
+
+class OneShotHost : public CaptureHost {
+public:
+    OneShotHost(int fileType, const wxString& path) : fileType(fileType), path(path) {}
+
+    bool SelectOnOverlay(const SharedPicture& screen, WindowNode& tree,
+                         OverlaySelection& selection) override {
+        const bool picked = ::SelectOnOverlay(screen, tree, selection);
+        cancelled = !picked;
+        return picked;
+    }
+    void SendToTargets(const Picture& picture) override {
+        if (!picture.IsOk()) return;
+        delivered = true;
+        written = WriteCaptureFile(picture, fileType, path);
+        error = errno;
+    }
+    void CaptureEnded() override {}
+
+    const int fileType;
+    const wxString path;
+    bool cancelled = false;
+    bool delivered = false;
+    bool written = false;
+    int error = 0;
+};
+
+// Where path cannot take a file at all, said before anything is captured; a folder
+// without write permission is found by the write itself.
+bool CanHoldFile(const wxString& path) {
+    if (path == "-") return true;
+    if (wxDirExists(path)) {
+        Say(wxString::Format("cannot write '%s': it is a folder.", path));
+        return false;
+    }
+    const wxString folder = wxFileName(path).GetPath();
+    if (folder.empty() || wxDirExists(folder)) return true;
+    Say(wxString::Format("cannot write '%s': %s", path, WriteFailureReason(ENOENT)));
+    return false;
+}
+
+}  // namespace
+
+void PrepareOneShotCapture() {
+    UseSettingsReadOnly();
+    platform::SetMessageBox(PrintMessage);
+    wxLog::DisableTimestamp();
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    // A reader of standard output that goes away is a failed write, not a signal
+    // that ends the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int RunOneShotCapture(const CommandLineRequest& request) {
+    const wxString path(request.outputPath);
+    if (!CanHoldFile(path)) return EXIT_FAILURE;
+
+    // The mode asked for, in this process's copy of the settings only. A region is
+    // always dragged: the fixed start point and size of the settings would change
+    // what the option does behind the script's back (with both, no overlay at all).
+    CaptureSettings& settings = Settings();
+    settings.mode = request.oneShotMode;
+    settings.regionFixedStartPoint = settings.regionFixedRegion = false;
+
+    OneShotHost host(request.outputFileType, path);
+    CaptureController& controller = CaptureController::Get();
+    CaptureHost* previous = controller.SetHost(&host);
+    controller.Capture();
+    controller.SetHost(previous);
+
+    if (host.written) return EXIT_SUCCESS;
+    const wxString target = path == "-" ? wxString("to standard output") : "'" + path + "'";
+    if (host.cancelled)
+        Say("cancelled; nothing was written.");
+    else if (host.delivered)
+        Say(wxString::Format("cannot write %s: %s", target, WriteFailureReason(host.error)));
+    else
+        Say("nothing was captured; nothing was written.");
+    return EXIT_FAILURE;
+}
