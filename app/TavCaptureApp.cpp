@@ -106,6 +106,8 @@ bool TavCaptureApp::OnInit() {
     // An X server that ends first (log-out) leaves no normal way out: save on the way.
     platform::Get().OnDisplayLost([] { Settings().Save(); });
     dialog.ShowModal();
+    // No more hand-overs: the server's thread ends before the application object.
+    server.Close();
     endSteps.Stop();
     openDialogs.Unregister();
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, SIG_DFL);
