@@ -56,7 +56,8 @@ bool InstanceServer::Start(const std::string& socketPath, std::function<void()> 
     int pipeEnds[2];
     if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         ::chmod(socketPath.c_str(), 0600) != 0 || ::lstat(socketPath.c_str(), &info) != 0 ||
-        ::listen(listener, int(maxClients)) != 0 || ::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::listen(listener, int(maxClients)) != 0 ||
+        ::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
         ::close(listener);
         listener = -1;
         return false;

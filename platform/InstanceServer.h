@@ -3,6 +3,8 @@
 // client (stuck, slow or sending nonsense) can hold up or swell the program.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -10,8 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/types.h>
 
 namespace platform {
 

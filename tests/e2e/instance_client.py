@@ -3,7 +3,8 @@
 
 instance_client.py stall SOCKET: three clients that stall (one says nothing, one
 sends half a connection request, one half an execute request once connected); prints
-"ready" once all are in, then "dropped WHAT" as the program drops each.
+"ready" once all are in, then "dropped WHAT" each time the program drops one, which
+is then replaced by a new one of its kind.
 
 instance_client.py oversized SOCKET: one client announces a topic of 2 GB, another
 (once connected) data of 2 GB, each followed by a little of it; prints "WHAT: CODES"
@@ -47,22 +48,27 @@ def answers(sock):
         codes.extend(data)
 
 
+def stalled(path, kind):
+    """A new client of the kind, stalled."""
+    sock = client(path)
+    if kind == "half a connection request":
+        sock.sendall(CONNECT_REQUEST[:3])
+    elif kind == "half an execute request":
+        sock.sendall(CONNECT_REQUEST)
+        sock.settimeout(PATIENCE)
+        if sock.recv(1) != bytes([CONNECT]):
+            raise SystemExit("not connected")
+        sock.sendall(bytes([EXECUTE, 17]) + struct.pack("<I", 20) + b"capture=")
+    return sock
+
+
 def stall(path):
-    silent = client(path)
-    half_connect = client(path)
-    half_connect.sendall(CONNECT_REQUEST[:3])
-    half_execute = client(path)
-    half_execute.sendall(CONNECT_REQUEST)
-    half_execute.settimeout(PATIENCE)
-    if half_execute.recv(1) != bytes([CONNECT]):
-        say("not connected")
-        return
-    half_execute.sendall(bytes([EXECUTE, 17]) + struct.pack("<I", 20) + b"capture=")
+    kinds = ["silent", "half a connection request", "half an execute request"]
+    waiting = {stalled(path, kind): kind for kind in kinds}
     say("ready")
-    waiting = {silent: "silent", half_connect: "half a connection request",
-               half_execute: "half an execute request"}
+    # Each one the program drops is replaced, so that it always has all three.
     deadline = time.time() + PATIENCE
-    while waiting and time.time() < deadline:
+    while time.time() < deadline:
         ready, _, _ = select.select(list(waiting), [], [], 1)
         for sock in ready:
             try:
@@ -70,7 +76,10 @@ def stall(path):
             except OSError:
                 data = b""
             if not data:
-                say("dropped " + waiting.pop(sock))
+                kind = waiting.pop(sock)
+                sock.close()
+                say("dropped " + kind)
+                waiting[stalled(path, kind)] = kind
 
 
 def oversized(path):
