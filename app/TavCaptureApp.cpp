@@ -28,6 +28,7 @@
 #include "ui/UpdateCheck.h"
 
 TavCaptureApp::~TavCaptureApp() {
+    server.Close();  // its thread reaches this object: it ends first
     delete instanceChecker;
 }
 

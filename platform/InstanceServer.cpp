@@ -53,11 +53,13 @@ bool InstanceServer::Start(const std::string& socketPath, std::function<void()> 
     struct stat info;
     if (::lstat(socketPath.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
         ::unlink(socketPath.c_str());
+    const bool bound =
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
     int pipeEnds[2];
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        ::chmod(socketPath.c_str(), 0600) != 0 || ::lstat(socketPath.c_str(), &info) != 0 ||
-        ::listen(listener, int(maxClients)) != 0 ||
+    if (!bound || ::chmod(socketPath.c_str(), 0600) != 0 ||
+        ::lstat(socketPath.c_str(), &info) != 0 || ::listen(listener, int(maxClients)) != 0 ||
         ::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        if (bound) ::unlink(socketPath.c_str());
         ::close(listener);
         listener = -1;
         return false;
@@ -70,10 +72,13 @@ bool InstanceServer::Start(const std::string& socketPath, std::function<void()> 
     stopping = ownerAsked = ownerServed = false;
     requests.clear();
 
-    // The program's end signals belong to its main thread, never to this one.
+    // The program's end signals belong to its main thread, never to this one; only a
+    // fault of this thread's own still reaches the crash handler.
     sigset_t all;
     sigset_t previous;
     sigfillset(&all);
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS})
+        sigdelset(&all, fault);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     thread = std::thread([this] { Run(); });
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
