@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <wx/app.h>
 #include <wx/ffile.h>
 #include <wx/utils.h>
 
@@ -147,18 +148,17 @@ bool FirstInstanceIsBusy(const wxString& lockPath) {
 
 }  // namespace
 
-bool TavConnection::OnExecute(const wxString&, const void* data, size_t size, wxIPCFormat format) {
+void TavServer::OnExecute(const wxString& text) {
     TavCaptureDlg* dialog = TavCaptureDlg::current;
-    if (!dialog || dialog->IsBeingDeleted() || !dialog->GetHandle()) return true;
+    if (!dialog || dialog->IsBeingDeleted() || !dialog->GetHandle()) return;
     wxString mode;
-    if (GetTextFromData(data, size, format).StartsWith(CaptureCommandPrefix, &mode)) {
+    if (text.StartsWith(CaptureCommandPrefix, &mode)) {
         RequestCapture(*dialog, CaptureModeFromName(mode.ToStdString()));
-        return true;
+        return;
     }
-    if (dialog->IsShown() && !dialog->IsIconized() && dialog->IsActive()) return true;
+    if (dialog->IsShown() && !dialog->IsIconized() && dialog->IsActive()) return;
     dialog->BringToFront();
     platform::Get().ActivateWindow(platform::Get().NativeWindow(dialog));
-    return true;
 }
 
 void RequestCapture(TavCaptureDlg& dialog, int mode) {
@@ -169,8 +169,25 @@ void RequestCapture(TavCaptureDlg& dialog, int mode) {
     dialog.PostButtonClick(TavCaptureDlg::CaptureButtonId());
 }
 
-wxConnectionBase* TavServer::OnAcceptConnection(const wxString&) {
-    return new TavConnection;
+bool TavServer::Create(const wxString& address) {
+    // The server's thread only asks; the answer comes from the user-interface thread,
+    // so a client is accepted only while the program responds (a busy one does not,
+    // and the second start says so).
+    return server.Start(address.utf8_str().data(), [this] {
+        if (wxTheApp) wxTheApp->CallAfter([this] { Serve(); });
+    });
+}
+
+void TavServer::Close() {
+    server.Stop();
+}
+
+void TavServer::Serve() {
+    for (const std::string& request : server.Serve()) {
+        const wxString text = wxString::FromUTF8(request.data(), request.size());
+        if (text.empty() && !request.empty()) continue;  // not UTF-8: no request of ours
+        OnExecute(text);
+    }
 }
 
 wxConnectionBase* TavClient::OnMakeConnection() {

@@ -1,11 +1,13 @@
 // The single-instance guard: the per-user checker and the hand-over of a second
-// start to the first instance through the toolkit's IPC classes.
+// start to the first instance in the toolkit's IPC messages.
 #pragma once
 
 #include <wx/ipc.h>
 #include <wx/snglinst.h>
 
 #include <chrono>
+
+#include "platform/InstanceServer.h"
 
 // The checker's name, the service and the topic of the hand-over.
 extern const char* const InstanceCheckerName;
@@ -19,18 +21,28 @@ class TavCaptureDlg;
 // Starts a capture in the mode (a capture-mode value) as the tray menu would.
 void RequestCapture(TavCaptureDlg& dialog, int mode);
 
-// The first instance's end of a hand-over: starts the capture asked for, or brings
-// the main dialog to the front.
-class TavConnection : public wxConnection {
-public:
-    bool OnExecute(const wxString& topic, const void* data, size_t size,
-                   wxIPCFormat format) override;
-};
+// The second start's end of a hand-over.
+class TavConnection : public wxConnection {};
 
-// Registered by the first instance under the service; accepts any topic.
-class TavServer : public wxServer {
+// The first instance's end of a hand-over. The toolkit's own server reads a client's
+// messages on the user-interface thread without limits (a client that stalls holds up
+// the program, a length announced far too large makes it allocate gigabytes), so a
+// server of our own speaks the same messages on a thread of its own, with limits and
+// a time-out, and hands complete requests over to the user-interface thread. It
+// accepts any topic.
+class TavServer {
 public:
-    wxConnectionBase* OnAcceptConnection(const wxString& topic) override;
+    // Serves at the address; false when it cannot.
+    bool Create(const wxString& address);
+    // Stops serving: before the application object goes.
+    void Close();
+    // On the user-interface thread, a request handed over: starts the capture asked
+    // for, or brings the main dialog to the front.
+    static void OnExecute(const wxString& text);
+
+private:
+    void Serve();
+    platform::InstanceServer server;
 };
 
 class TavClient : public wxClient {

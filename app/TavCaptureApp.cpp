@@ -28,6 +28,7 @@
 #include "ui/UpdateCheck.h"
 
 TavCaptureApp::~TavCaptureApp() {
+    server.Close();  // its thread reaches this object: it ends first
     delete instanceChecker;
 }
 
@@ -106,6 +107,8 @@ bool TavCaptureApp::OnInit() {
     // An X server that ends first (log-out) leaves no normal way out: save on the way.
     platform::Get().OnDisplayLost([] { Settings().Save(); });
     dialog.ShowModal();
+    // No more hand-overs: the server's thread ends before the application object.
+    server.Close();
     endSteps.Stop();
     openDialogs.Unregister();
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, SIG_DFL);

@@ -144,8 +144,20 @@ wxFileOffset TemporaryFileStream::GetLength() const {
 }
 
 bool ReplaceFileContents(const wxString& path, const void* data, size_t size, int mode) {
-    TemporaryFile file(path, mode);
-    return file.IsOk() && file.Write(data, size) && file.Commit();
+    const wxString target = LinkTarget(path);
+    TemporaryFile file(target, mode);
+    if (!file.IsOk()) return false;
+    struct stat existing;
+    if (::stat(target.fn_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ::fchmod(file.Descriptor(), existing.st_mode & 07777) != 0)
+        return false;
+    return file.Write(data, size) && file.Commit();
+}
+
+bool IsReadOnlyFile(const wxString& path) {
+    struct stat info;
+    if (::stat(path.fn_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    return ::access(path.fn_str(), W_OK) != 0 || (info.st_mode & 0222) == 0;
 }
 
 bool OverwriteFileContents(const wxString& path, const void* data, size_t size) {

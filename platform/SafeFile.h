@@ -60,8 +60,14 @@ private:
     bool failed = false;
 };
 
-// Replaces the file at `path` with `size` bytes through a TemporaryFile.
+// Replaces the file at `path` with `size` bytes through a TemporaryFile. A link keeps
+// pointing where it pointed: the file it names is replaced. A replaced file keeps its
+// permissions; a new one gets `mode`.
 bool ReplaceFileContents(const wxString& path, const void* data, size_t size, int mode = 0666);
+
+// Whether the existing file at `path` is one the user keeps from being changed: this
+// process may not write it, or nobody may (which the superuser's rights pass over).
+bool IsReadOnlyFile(const wxString& path);
 
 // Writes `size` bytes over the existing regular file at `path` in place, for a file
 // that cannot be replaced by a rename (its folder takes no new files). The new size is

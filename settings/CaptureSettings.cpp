@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -320,8 +322,19 @@ void CaptureSettings::SaveSettings() {
 }
 
 // Writes the store beside its file and renames it over, so a crash or a full disk
-// during the write leaves the previous settings intact.
+// during the write leaves the previous settings intact. A settings file made
+// read-only is the user's way of keeping it as it is: it is left alone, with a note
+// on the standard error (no box: the settings are written as the program ends).
 bool CaptureSettings::WriteStore() {
+    if (platform::IsReadOnlyFile(platform::LinkTarget(storePath))) {
+        static bool noted = false;
+        if (!std::exchange(noted, true))
+            std::fprintf(stderr,
+                         "kestrun: the settings file '%s' is read-only; it was left as it is, "
+                         "and settings changed while the program ran are not kept.\n",
+                         static_cast<const char*>(storePath.utf8_str()));
+        return false;
+    }
     const wxString folder = wxFileName(storePath).GetPath();
     bool written = false;
     {

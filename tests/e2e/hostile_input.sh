@@ -1,9 +1,29 @@
 #!/usr/bin/env bash
 # The real program, as it ships, against what a hand-edited settings file, a full
-# disk, a planted link and the session's end signals do to it. In every row it
+# disk, a planted link, folders and files it may not write, the session's end signals
+# and misbehaving clients of its single-instance socket do to it. In every row it
 # survives (or ends when asked), shows a message where one is due, fails none of
 # the toolkit's own checks, leaves no temporary file and writes its settings whole.
 . "$(dirname "$0")/lib.sh"
+here=$(dirname "$0")
+
+# Folders mounted for a row, unmounted at the end.
+mounts=()
+trap 'for mounted in "${mounts[@]}"; do umount -l "$mounted" 2>/dev/null || true; done; e2e_cleanup' EXIT
+
+# read_only_folder DIR: a new, empty DIR that takes no new files: through its
+# permissions, or for the superuser (whom permissions do not stop) as a read-only
+# mount. Fails where neither works.
+read_only_folder() {
+    mkdir -p "$1"
+    if [ "$(id -u)" -ne 0 ]; then
+        chmod 0555 "$1"
+    elif mount -t tmpfs -o ro,size=64k tmpfs "$1" 2>/dev/null; then
+        mounts+=("$1")
+    else
+        return 1
+    fi
+}
 
 numeric_keys="CaptureMode/Mode CaptureMode/Scroll/Interval CaptureMode/Region/FixedStartX
 CaptureMode/Region/FixedStartY CaptureMode/Region/FixedWidth CaptureMode/Region/FixedHeight
@@ -144,6 +164,41 @@ wait_for_exit
 grep -qx "Quality=42" "$folder/config" || fail "planted link: the settings were not written"
 [ -L "$folder/.config.$pid-0.tmp" ] || fail "planted link: replaced"
 
+# --- The settings file is a link (to a folder of settings the user keeps, say): it
+# stays that link, and the file it names gets the settings and keeps its permissions. ---
+folder=$(fresh_program_folder)
+kept=$E2E_SCRATCH/kept-settings
+mkdir -p "$kept"
+hand_edited "$kept" Image/JPG/Quality=42
+chmod 0600 "$kept/config"
+ln -s ../kept-settings/config "$folder/config"
+start_kestrun "$folder/kestrun"
+wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
+ends_and_saves "settings file a link" TERM
+[ "$(readlink "$folder/config")" = ../kept-settings/config ] || fail "settings link: replaced"
+grep -qx "Quality=42" "$kept/config" || fail "settings link: the file it names lost its settings"
+[ "$(stat -c %a "$kept/config")" = 600 ] || fail "settings link: permissions now $(stat -c %a "$kept/config")"
+if ls -A "$kept" | grep -q '\.tmp$'; then fail "settings link: temporary files left: $(ls -A "$kept")"; fi
+
+# --- A read-only settings file: the program starts without a word in a box, and
+# leaves the file as it is (a note on the standard error says so). ---
+folder=$(fresh_program_folder)
+hand_edited "$folder" Image/JPG/Quality=42 Effect/Stroke/Width=2147483647
+chmod 0444 "$folder/config"
+cp "$folder/config" "$E2E_SCRATCH/read-only.before"
+start_kestrun "$folder/kestrun"
+wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
+stays "read-only settings: a box at start" no_box
+wait_until_idle
+kill -TERM "$KESTRUN_PID"
+wait_for_exit
+[ "$KESTRUN_STATUS" -eq 0 ] || fail "read-only settings: exit status $KESTRUN_STATUS: $(tail -5 "$KESTRUN_LOG")"
+no_failed_check "read-only settings"
+cmp -s "$folder/config" "$E2E_SCRATCH/read-only.before" || fail "read-only settings: the file was changed"
+[ "$(stat -c %a "$folder/config")" = 444 ] || fail "read-only settings: permissions now $(stat -c %a "$folder/config")"
+grep -q "read-only" "$KESTRUN_LOG" || fail "read-only settings: no note: $(cat "$KESTRUN_LOG")"
+if ls -A "$folder" | grep -q '\.tmp$'; then fail "read-only settings: temporary files left: $(ls -A "$folder")"; fi
+
 # --- Killed outright right after its start, then killed during a save (its
 # half-written temporary file stands in): the next run clears what was left. ---
 folder=$(fresh_program_folder)
@@ -198,7 +253,7 @@ done
 full=$E2E_SCRATCH/full
 mkdir -p "$full"
 if mount -t tmpfs -o size=256k tmpfs "$full" 2>/dev/null; then
-    trap 'umount -l "$full" 2>/dev/null || true; e2e_cleanup' EXIT
+    mounts+=("$full")
     dd if=/dev/zero of="$full/filler" bs=4k 2>/dev/null || true
     for type in 0 1 2 3 4; do
         folder=$(fresh_program_folder)
@@ -215,4 +270,74 @@ if mount -t tmpfs -o size=256k tmpfs "$full" 2>/dev/null; then
 else
     echo "note: no tmpfs can be mounted here; the full-folder rows did not run"
 fi
+# --- A capture folder that takes no files: a message, nothing written, the program
+# runs on. ---
+locked=$E2E_SCRATCH/locked
+if read_only_folder "$locked"; then
+    folder=$(fresh_program_folder)
+    hand_edited "$folder" CaptureMode/Mode=3 Target/TargetType=2 FileName/CaptureNameMethod=1 \
+        "FileName/CaptureFolderName=$locked/"
+    start_kestrun "$folder/kestrun"
+    wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
+    wait_until_idle
+    xdotool key Print
+    wait_until message_box || fail "unwritable folder: no message"
+    [ "$(xdotool getwindowname "$(message_box)")" = Message ] || fail "unwritable folder: not the failure message"
+    [ -z "$(ls -A "$locked")" ] || fail "unwritable folder: left $(ls -A "$locked")"
+    ends_and_saves "unwritable folder, its message open" TERM
+else
+    echo "note: no read-only folder can be made here; the unwritable-folder row did not run"
+fi
+
+# --- Clients of the single-instance socket that stall, and clients that announce
+# 2 GB: meanwhile the program takes the hot key, a second start and its end signal;
+# it drops the stalled ones after a while, refuses the oversized ones at once, and
+# its memory does not grow. ---
+export XDG_RUNTIME_DIR="$E2E_SCRATCH/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+socket=$XDG_RUNTIME_DIR/kestrun-5765
+
+# serves_meanwhile WHAT N: the hot key saves a picture (the Nth in $captures) and a
+# second start hands over and ends.
+serves_meanwhile() {
+    local what=$1 first=$KESTRUN_PID log=$KESTRUN_LOG
+    xdotool key Print
+    saved_capture "$2" "$what: the hot key" >/dev/null
+    start_kestrun "$folder/kestrun"
+    wait_for_exit
+    [ "$KESTRUN_STATUS" -eq 0 ] || fail "$what: the second start ended with status $KESTRUN_STATUS"
+    if window_of "Connection Error" >/dev/null; then fail "$what: the second start got no answer"; fi
+    KESTRUN_PID=$first KESTRUN_LOG=$log
+}
+
+folder=$(fresh_program_folder)
+hand_edited "$folder" CaptureMode/Mode=3 Target/TargetType=2 FileName/CaptureNameMethod=1 \
+    "FileName/CaptureFolderName=$captures/"
+mkdir -p "$captures"
+start_kestrun "$folder/kestrun"
+wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
+wait_until test -S "$socket" || fail "no single-instance socket"
+python3 "$here/instance_client.py" stall "$socket" >"$E2E_SCRATCH/stall.out" 2>&1 &
+E2E_PIDS+=($!)
+wait_until grep -qx ready "$E2E_SCRATCH/stall.out" || fail "stalled clients: $(cat "$E2E_SCRATCH/stall.out")"
+serves_meanwhile "stalled clients" 1
+for kind in "silent" "half a connection request" "half an execute request"; do
+    wait_until grep -qx "dropped $kind" "$E2E_SCRATCH/stall.out" ||
+        fail "stalled clients: $kind never dropped: $(cat "$E2E_SCRATCH/stall.out")"
+done
+peak() { awk '/^VmHWM:/ { print $2 }' "/proc/$KESTRUN_PID/status"; }
+before=$(peak)
+python3 "$here/instance_client.py" oversized "$socket" >"$E2E_SCRATCH/oversized.out" 2>&1 &
+E2E_PIDS+=($!)
+wait_until grep -q "^data: " "$E2E_SCRATCH/oversized.out" ||
+    fail "oversized clients: no answer: $(cat "$E2E_SCRATCH/oversized.out")"
+for row in "topic: 9 closed" "data: 9 closed"; do
+    grep -qx "$row" "$E2E_SCRATCH/oversized.out" ||
+        fail "oversized clients: not \"$row\": $(cat "$E2E_SCRATCH/oversized.out")"
+done
+after=$(peak)
+[ $((after - before)) -lt 65536 ] || fail "oversized clients: peak memory grew from $before kB to $after kB"
+serves_meanwhile "oversized clients" 2
+ends_and_saves "stalled and oversized clients" TERM
+
 echo "PASS"
