@@ -205,17 +205,17 @@ struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-// Lets another raw deflate stream follow `piece` (one whole raw deflate stream): the
-// last-block bit of its final block is cleared and an empty stored block brings it to a
-// byte boundary, as gzjoin joins gzip members. zlib's inflate, stopping at each block
-// boundary, tells where the final block's header is. False when the piece is not a
-// whole stream.
-bool MakeJoinable(std::vector<uint8_t>& piece) {
+// Lets another raw deflate stream follow `piece` (one whole raw deflate stream of
+// `length` bytes, with room for five more): the last-block bit of its final block is
+// cleared and an empty stored block brings it to a byte boundary, as gzjoin joins gzip
+// members. zlib's inflate, stopping at each block boundary, tells where the final
+// block's header is. False when the piece is not a whole stream.
+bool MakeJoinable(uint8_t* piece, size_t& length) {
     z_stream inflater{};
     if (inflateInit2(&inflater, -15) != Z_OK) return false;
     std::vector<uint8_t> scratch(1 << 18);
-    inflater.next_in = piece.data();
-    inflater.avail_in = uInt(piece.size());
+    inflater.next_in = piece;
+    inflater.avail_in = uInt(length);
     // Where the header of the block after the last boundary passed starts (byte, bit
     // from the lowest): at the end of the stream, that of the final block.
     size_t headerByte = 0;
@@ -233,20 +233,20 @@ bool MakeJoinable(std::vector<uint8_t>& piece) {
         if (inflater.data_type & 64) {
             unused = bits;
         } else {
-            const size_t consumed = size_t(inflater.next_in - piece.data());
+            const size_t consumed = size_t(inflater.next_in - piece);
             headerByte = bits ? consumed - 1 : consumed;
             headerBit = bits ? 8 - bits : 0;
         }
     }
     const bool whole = result == Z_STREAM_END && inflater.avail_in == 0;
     inflateEnd(&inflater);
-    if (!whole || piece.empty()) return false;
+    if (!whole || length == 0) return false;
     piece[headerByte] &= uint8_t(~(1u << headerBit));
-    if (unused) piece.back() &= uint8_t((1u << (8 - unused)) - 1);
+    if (unused) piece[length - 1] &= uint8_t((1u << (8 - unused)) - 1);
     // The empty stored block: three zero header bits after the last one used, zeros to
     // the byte boundary, then LEN 0 and NLEN 0xffff.
-    if (unused < 3) piece.push_back(0);
-    piece.insert(piece.end(), {0x00, 0x00, 0xff, 0xff});
+    if (unused < 3) piece[length++] = 0;
+    for (const uint8_t byte : {0x00, 0x00, 0xff, 0xff}) piece[length++] = byte;
     return true;
 }
 
@@ -257,7 +257,8 @@ bool MakeJoinable(std::vector<uint8_t>& piece) {
 bool EncodeOnCores(const RowSource& source, int filters, int height, int level, int pieces,
                    std::vector<uint8_t>& out) {
     const size_t rowBytes = source.RowBytes() + 1;
-    std::vector<uint8_t> filtered(rowBytes * height);
+    // Left uncleared, as the pieces' buffers: written whole before they are read.
+    std::unique_ptr<uint8_t[]> filtered(new uint8_t[rowBytes * height]);
     // Every piece but the last is read once more to make it joinable, at about a fifth
     // of the time its compression took: those pieces get fewer rows, so that all cores
     // finish together.
@@ -265,23 +266,25 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
     const double joinedShare = 0.8, total = joinedShare * (pieces - 1) + 1;
     for (int k = 0; k < pieces; ++k)
         firstRow[k] = std::clamp(int(height * joinedShare * k / total), k, height - pieces + k);
-    std::vector<std::vector<uint8_t>> parts(pieces);
+    std::vector<std::unique_ptr<uint8_t[]>> parts(pieces);
+    std::vector<size_t> lengths(pieces, 0);
     std::vector<uLong> checks(pieces, 0);
     std::vector<char> done(pieces, 0);
     auto encode = [&](int k) {
         std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
             libdeflate_alloc_compressor(level));
         if (!compressor) return;
-        FilterStrip(source, filters, firstRow[k], firstRow[k + 1], filtered.data());
-        const uint8_t* data = filtered.data() + rowBytes * firstRow[k];
+        FilterStrip(source, filters, firstRow[k], firstRow[k + 1], filtered.get());
+        const uint8_t* data = filtered.get() + rowBytes * firstRow[k];
         const size_t bytes = rowBytes * (firstRow[k + 1] - firstRow[k]);
         checks[k] = uLong(libdeflate_adler32(1, data, bytes));
-        std::vector<uint8_t>& part = parts[k];
-        part.resize(libdeflate_deflate_compress_bound(compressor.get(), bytes));
-        const size_t length =
-            libdeflate_deflate_compress(compressor.get(), data, bytes, part.data(), part.size());
-        part.resize(length);
-        done[k] = length > 0 && (k == pieces - 1 || MakeJoinable(part));
+        // Room for the bytes that make it joinable.
+        const size_t room = libdeflate_deflate_compress_bound(compressor.get(), bytes) + 5;
+        parts[k].reset(new uint8_t[room]);
+        size_t& length = lengths[k];
+        length =
+            libdeflate_deflate_compress(compressor.get(), data, bytes, parts[k].get(), room - 5);
+        done[k] = length > 0 && (k == pieces - 1 || MakeJoinable(parts[k].get(), length));
     };
     std::vector<std::thread> helpers;
     for (int k = 1; k < pieces; ++k) helpers.emplace_back(encode, k);
@@ -290,13 +293,13 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
     if (std::count(done.begin(), done.end(), 0)) return false;
 
     size_t length = 2 + 4;
-    for (const auto& part : parts) length += part.size();
+    for (const size_t part : lengths) length += part;
     out.clear();
     out.reserve(length);
     out.insert(out.end(), {0x78, 0x9c});  // deflate with a 32 KiB window, no dictionary
     uLong check = checks[0];
     for (int k = 0; k < pieces; ++k) {
-        out.insert(out.end(), parts[k].begin(), parts[k].end());
+        out.insert(out.end(), parts[k].get(), parts[k].get() + lengths[k]);
         if (k > 0)
             check = adler32_combine(check, checks[k],
                                     z_off_t(rowBytes * (firstRow[k + 1] - firstRow[k])));
