@@ -255,6 +255,28 @@ TEST_F(Overlay, PointerRestingWhereTheOverlayOpensIsTakenWithoutMotion) {
 
 // Window mode: the window under the pointer is framed by exactly its 5-pixel inner border
 // shown inverted, the tip stays on top, and a click hands the window back.
+TEST_F(Overlay, WindowModeFramesTheDesktopAlongTheScreensEdges) {
+    // Nothing under the pointer but the desktop: the frame runs along the screen's edges.
+    Settings().mode = CaptureMode::Window;
+    CaptureController::Get().BuildWindowTree();
+    TavFullScreenDlg overlay;
+    WindowNode& desktop = CaptureController::Get().root;
+    overlay.windowTree = &desktop;
+    const wxSize screen = wxGetDisplaySize();
+    int mismatches = -1;
+    RunOverlay(overlay,
+               {{nullptr, [&] { Xdo(wxString::Format("mousemove %d %d", screen.x / 2, 40)); }},
+                {[&] { return overlay.currentHit.node == &desktop && overlay.paintCount >= 1; },
+                 [&] {
+                     overlay.Update();
+                     mismatches = FrameMismatches(ScreenShot(), *overlay.frozenScreen,
+                                                  FramePixels(HitArea(overlay.currentHit), 5),
+                                                  overlay.tip->rect);
+                     Xdo("key Escape");
+                 }}});
+    EXPECT_EQ(0, mismatches);
+}
+
 TEST_F(Overlay, WindowModeFramesExactlyTheWindowAndAClickPicksIt) {
     Settings().mode = CaptureMode::Window;
     for (bool shaped : {false, true}) {
