@@ -20,6 +20,11 @@ namespace {
 // files smaller than scrot's at about a third of its time; Up and the per-row
 // adaptive choice gave larger files and took longer.
 constexpr int kLevel = 4;
+// Rows that are mostly noise after filtering (photos: under two thirds of their bytes
+// zero, against three quarters and more in text and flat areas) gain about 1% from level
+// 4's deeper search for matches, at 1.7 times level 1's time; text gains 8 to 14%.
+// Without a level asked for, a piece of such rows is compressed at level 1.
+constexpr int kNoisyLevel = 1;
 constexpr int kNone = 0x08, kSub = 0x10;
 constexpr int kFilters = kSub;
 // Chunk size for the picture data: small enough for any reader's buffer.
@@ -29,9 +34,10 @@ int Option(const wxImage& image, const wxString& name, int fallback) {
     return image.HasOption(name) ? image.GetOptionInt(name) : fallback;
 }
 
-// The toolkit's zlib levels (0-9) spread over libdeflate's (0-12).
+// The toolkit's zlib levels (0-9) spread over libdeflate's (0-12); -1 when none was
+// asked for.
 int DeflateLevel(const wxImage& image) {
-    if (!image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL)) return kLevel;
+    if (!image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL)) return -1;
     const int level = std::clamp(image.GetOptionInt(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL), 0, 9);
     return level == 9 ? 12 : level;
 }
@@ -250,10 +256,18 @@ bool MakeJoinable(uint8_t* piece, size_t& length) {
     return true;
 }
 
+// The level for filtered bytes when none was asked for; every 16th byte tells.
+int LevelFor(const uint8_t* data, size_t bytes) {
+    size_t zeros = 0, seen = 0;
+    for (size_t i = 0; i < bytes; i += 16, ++seen) zeros += data[i] == 0;
+    return zeros * 3 < seen * 2 ? kNoisyLevel : kLevel;
+}
+
 // Filters the picture's rows and compresses them into one zlib stream, in pieces of rows
 // on the cores: each core filters its piece's rows and compresses them at once, while
 // they are still in its cache, into a raw deflate stream of its own (libdeflate
-// compresses whole buffers only); the streams are then joined. `pieces` >= 1.
+// compresses whole buffers only); the streams are then joined. `pieces` >= 1; `level`
+// -1 chooses a level for each piece.
 bool EncodeOnCores(const RowSource& source, int filters, int height, int level, int pieces,
                    std::vector<uint8_t>& out) {
     const size_t rowBytes = source.RowBytes() + 1;
@@ -271,12 +285,12 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
     std::vector<uLong> checks(pieces, 0);
     std::vector<char> done(pieces, 0);
     auto encode = [&](int k) {
-        std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
-            libdeflate_alloc_compressor(level));
-        if (!compressor) return;
         FilterStrip(source, filters, firstRow[k], firstRow[k + 1], filtered.get());
         const uint8_t* data = filtered.get() + rowBytes * firstRow[k];
         const size_t bytes = rowBytes * (firstRow[k + 1] - firstRow[k]);
+        std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
+            libdeflate_alloc_compressor(level >= 0 ? level : LevelFor(data, bytes)));
+        if (!compressor) return;
         checks[k] = uLong(libdeflate_adler32(1, data, bytes));
         // Room for the bytes that make it joinable.
         const size_t room = libdeflate_deflate_compress_bound(compressor.get(), bytes) + 5;
