@@ -128,6 +128,14 @@ void RunOverlay(TavFullScreenDlg& overlay, std::vector<Step> steps) {
     ModalDriver(overlay, std::move(steps)).Run();
 }
 
+// Pixels on the screen that differ from the overlay's frozen screen with the frame of
+// what it picks now inverted (its tip left out).
+int ShownFrameMismatches(TavFullScreenDlg& overlay) {
+    overlay.Update();
+    return FrameMismatches(ScreenShot(), *overlay.frozenScreen,
+                           FramePixels(HitArea(overlay.currentHit), 5), overlay.tip->rect);
+}
+
 class Overlay : public ::testing::Test {
 protected:
     void SetUp() override { testdialogs::LoadArchive(); }
@@ -268,10 +276,7 @@ TEST_F(Overlay, WindowModeFramesTheDesktopAlongTheScreensEdges) {
                {{nullptr, [&] { Xdo(wxString::Format("mousemove %d %d", screen.x / 2, 40)); }},
                 {[&] { return overlay.currentHit.node == &desktop && overlay.paintCount >= 1; },
                  [&] {
-                     overlay.Update();
-                     mismatches = FrameMismatches(ScreenShot(), *overlay.frozenScreen,
-                                                  FramePixels(HitArea(overlay.currentHit), 5),
-                                                  overlay.tip->rect);
+                     mismatches = ShownFrameMismatches(overlay);
                      Xdo("key Escape");
                  }}});
     EXPECT_EQ(0, mismatches);
@@ -298,10 +303,7 @@ TEST_F(Overlay, WindowModeFramesExactlyTheWindowAndAClickPicksIt) {
                   return box.Contains(client) && box.width < wxGetDisplaySize().x;
               },
               [&] {
-                  overlay.Update();
-                  mismatches = FrameMismatches(ScreenShot(), *overlay.frozenScreen,
-                                               FramePixels(HitArea(overlay.currentHit), 5),
-                                               overlay.tip->rect);
+                  mismatches = ShownFrameMismatches(overlay);
                   Xdo("click 1");
               }}});
         EXPECT_FALSE(overlay.cancelled);
