@@ -20,6 +20,11 @@ namespace {
 // files smaller than scrot's at about a third of its time; Up and the per-row
 // adaptive choice gave larger files and took longer.
 constexpr int kLevel = 4;
+// Rows that are mostly noise after filtering (photos: under two thirds of their bytes
+// zero, against three quarters and more in text and flat areas) gain about 1% from level
+// 4's deeper search for matches, at 1.7 times level 1's time; text gains 8 to 14%.
+// Without a level asked for, a piece of such rows is compressed at level 1.
+constexpr int kNoisyLevel = 1;
 constexpr int kNone = 0x08, kSub = 0x10;
 constexpr int kFilters = kSub;
 // Chunk size for the picture data: small enough for any reader's buffer.
@@ -29,9 +34,10 @@ int Option(const wxImage& image, const wxString& name, int fallback) {
     return image.HasOption(name) ? image.GetOptionInt(name) : fallback;
 }
 
-// The toolkit's zlib levels (0-9) spread over libdeflate's (0-12).
+// The toolkit's zlib levels (0-9) spread over libdeflate's (0-12); -1 when none was
+// asked for.
 int DeflateLevel(const wxImage& image) {
-    if (!image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL)) return kLevel;
+    if (!image.HasOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL)) return -1;
     const int level = std::clamp(image.GetOptionInt(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL), 0, 9);
     return level == 9 ? 12 : level;
 }
@@ -94,10 +100,30 @@ inline uint8_t PaethPredictor(int a, int b, int c) {
     return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
+// 16 bytes at once: the filters' byte arithmetic in the processor's vector registers.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
+inline Bytes16 Load16(const uint8_t* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// out[i] = a[i] - b[i] for i < n, bytes wrapping.
+void Subtract(const uint8_t* a, const uint8_t* b, size_t n, uint8_t* out) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const Bytes16 d = Load16(a + i) - Load16(b + i);
+        std::memcpy(out + i, &d, sizeof d);
+    }
+    for (; i < n; ++i) out[i] = uint8_t(a[i] - b[i]);
+}
+
 // Filters one row into out (n bytes) by filter type 0-4; prev is the row above (zeros
-// for the first). Returns the sum of the bytes taken as signed, the adaptive rule's cost.
+// for the first). With `cost`, returns the sum of the bytes taken as signed, the
+// adaptive rule's measure; 0 otherwise.
 unsigned FilterRow(int type, const uint8_t* row, const uint8_t* prev, size_t n, int bpp,
-                   uint8_t* out) {
+                   uint8_t* out, bool cost) {
     const size_t left = std::min(size_t(bpp), n);
     switch (type) {
         case 0:
@@ -105,10 +131,10 @@ unsigned FilterRow(int type, const uint8_t* row, const uint8_t* prev, size_t n, 
             break;
         case 1:
             std::memcpy(out, row, left);
-            for (size_t i = left; i < n; ++i) out[i] = uint8_t(row[i] - row[i - bpp]);
+            Subtract(row + left, row, n - left, out + left);
             break;
         case 2:
-            for (size_t i = 0; i < n; ++i) out[i] = uint8_t(row[i] - prev[i]);
+            Subtract(row, prev, n, out);
             break;
         case 3:
             for (size_t i = 0; i < left; ++i) out[i] = uint8_t(row[i] - (prev[i] >> 1));
@@ -121,9 +147,10 @@ unsigned FilterRow(int type, const uint8_t* row, const uint8_t* prev, size_t n, 
                 out[i] = uint8_t(row[i] - PaethPredictor(row[i - bpp], prev[i], prev[i - bpp]));
             break;
     }
-    unsigned cost = 0;
-    for (size_t i = 0; i < n; ++i) cost += unsigned(std::abs(int(int8_t(out[i]))));
-    return cost;
+    if (!cost) return 0;
+    unsigned sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += unsigned(std::abs(int(int8_t(out[i]))));
+    return sum;
 }
 
 // Filters rows [first, last) into their place in data (a type byte, then the row).
@@ -142,14 +169,14 @@ void FilterStrip(const RowSource& source, int filters, int first, int last, uint
         uint8_t* out = data + size_t(y) * (n + 1);
         if (count == 1) {
             out[0] = uint8_t(types[0]);
-            FilterRow(types[0], row, prev, n, bpp, out + 1);
+            FilterRow(types[0], row, prev, n, bpp, out + 1, false);
         } else {
             unsigned best = ~0u;
             for (int i = 0; i < count; ++i) {
                 // The first candidate is filtered in place; a later one that does
                 // better is copied over it.
                 uint8_t* target = i == 0 ? out + 1 : trial.data();
-                const unsigned cost = FilterRow(types[i], row, prev, n, bpp, target);
+                const unsigned cost = FilterRow(types[i], row, prev, n, bpp, target, true);
                 if (cost < best) {
                     best = cost;
                     out[0] = uint8_t(types[i]);
@@ -184,17 +211,17 @@ struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-// Lets another raw deflate stream follow `piece` (one whole raw deflate stream): the
-// last-block bit of its final block is cleared and an empty stored block brings it to a
-// byte boundary, as gzjoin joins gzip members. zlib's inflate, stopping at each block
-// boundary, tells where the final block's header is. False when the piece is not a
-// whole stream.
-bool MakeJoinable(std::vector<uint8_t>& piece) {
+// Lets another raw deflate stream follow `piece` (one whole raw deflate stream of
+// `length` bytes, with room for five more): the last-block bit of its final block is
+// cleared and an empty stored block brings it to a byte boundary, as gzjoin joins gzip
+// members. zlib's inflate, stopping at each block boundary, tells where the final
+// block's header is. False when the piece is not a whole stream.
+bool MakeJoinable(uint8_t* piece, size_t& length) {
     z_stream inflater{};
     if (inflateInit2(&inflater, -15) != Z_OK) return false;
     std::vector<uint8_t> scratch(1 << 18);
-    inflater.next_in = piece.data();
-    inflater.avail_in = uInt(piece.size());
+    inflater.next_in = piece;
+    inflater.avail_in = uInt(length);
     // Where the header of the block after the last boundary passed starts (byte, bit
     // from the lowest): at the end of the stream, that of the final block.
     size_t headerByte = 0;
@@ -212,56 +239,88 @@ bool MakeJoinable(std::vector<uint8_t>& piece) {
         if (inflater.data_type & 64) {
             unused = bits;
         } else {
-            const size_t consumed = size_t(inflater.next_in - piece.data());
+            const size_t consumed = size_t(inflater.next_in - piece);
             headerByte = bits ? consumed - 1 : consumed;
             headerBit = bits ? 8 - bits : 0;
         }
     }
     const bool whole = result == Z_STREAM_END && inflater.avail_in == 0;
     inflateEnd(&inflater);
-    if (!whole || piece.empty()) return false;
+    if (!whole || length == 0) return false;
     piece[headerByte] &= uint8_t(~(1u << headerBit));
-    if (unused) piece.back() &= uint8_t((1u << (8 - unused)) - 1);
+    if (unused) piece[length - 1] &= uint8_t((1u << (8 - unused)) - 1);
     // The empty stored block: three zero header bits after the last one used, zeros to
     // the byte boundary, then LEN 0 and NLEN 0xffff.
-    if (unused < 3) piece.push_back(0);
-    piece.insert(piece.end(), {0x00, 0x00, 0xff, 0xff});
+    if (unused < 3) piece[length++] = 0;
+    for (const uint8_t byte : {0x00, 0x00, 0xff, 0xff}) piece[length++] = byte;
     return true;
 }
 
-// Compresses data into one zlib stream, in pieces on the cores: each piece a raw
-// deflate stream of its own (libdeflate compresses whole buffers only), joined.
-bool CompressOnCores(const std::vector<uint8_t>& data, int level, int pieces,
-                     std::vector<uint8_t>& out) {
-    std::vector<std::vector<uint8_t>> parts(pieces);
+// The level for filtered bytes when none was asked for; every 16th byte tells.
+int LevelFor(const uint8_t* data, size_t bytes) {
+    size_t zeros = 0, seen = 0;
+    for (size_t i = 0; i < bytes; i += 16, ++seen) zeros += data[i] == 0;
+    return zeros * 3 < seen * 2 ? kNoisyLevel : kLevel;
+}
+
+// Filters the picture's rows and compresses them into one zlib stream, in pieces of rows
+// on the cores: each core filters its piece's rows and compresses them at once, while
+// they are still in its cache, into a raw deflate stream of its own (libdeflate
+// compresses whole buffers only); the streams are then joined. `pieces` >= 1; `level`
+// -1 chooses a level for each piece.
+bool EncodeOnCores(const RowSource& source, int filters, int height, int level, int pieces,
+                   std::vector<uint8_t>& out) {
+    const size_t rowBytes = source.RowBytes() + 1;
+    // Left uncleared, as the pieces' buffers: written whole before they are read.
+    std::unique_ptr<uint8_t[]> filtered(new uint8_t[rowBytes * height]);
+    // Every piece but the last is read once more to make it joinable, at about a fifth
+    // of the time its compression took: those pieces get fewer rows, so that all cores
+    // finish together.
+    std::vector<int> firstRow(pieces + 1, height);
+    const double joinedShare = 0.8, total = joinedShare * (pieces - 1) + 1;
+    for (int k = 0; k < pieces; ++k)
+        firstRow[k] = std::clamp(int(height * joinedShare * k / total), k, height - pieces + k);
+    std::vector<std::unique_ptr<uint8_t[]>> parts(pieces);
+    std::vector<size_t> lengths(pieces, 0);
+    std::vector<uLong> checks(pieces, 0);
     std::vector<char> done(pieces, 0);
-    auto compress = [&](int k) {
+    auto encode = [&](int k) {
+        FilterStrip(source, filters, firstRow[k], firstRow[k + 1], filtered.get());
+        const uint8_t* data = filtered.get() + rowBytes * firstRow[k];
+        const size_t bytes = rowBytes * (firstRow[k + 1] - firstRow[k]);
         std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
-            libdeflate_alloc_compressor(level));
+            libdeflate_alloc_compressor(level >= 0 ? level : LevelFor(data, bytes)));
         if (!compressor) return;
-        const size_t first = data.size() * k / pieces, last = data.size() * (k + 1) / pieces;
-        std::vector<uint8_t>& part = parts[k];
-        part.resize(libdeflate_deflate_compress_bound(compressor.get(), last - first));
-        const size_t length = libdeflate_deflate_compress(compressor.get(), data.data() + first,
-                                                          last - first, part.data(), part.size());
-        part.resize(length);
-        done[k] = length > 0 && (k == pieces - 1 || MakeJoinable(part));
+        checks[k] = uLong(libdeflate_adler32(1, data, bytes));
+        // Room for the bytes that make it joinable.
+        const size_t room = libdeflate_deflate_compress_bound(compressor.get(), bytes) + 5;
+        parts[k].reset(new uint8_t[room]);
+        size_t& length = lengths[k];
+        length =
+            libdeflate_deflate_compress(compressor.get(), data, bytes, parts[k].get(), room - 5);
+        done[k] = length > 0 && (k == pieces - 1 || MakeJoinable(parts[k].get(), length));
     };
     std::vector<std::thread> helpers;
-    for (int k = 1; k < pieces; ++k) helpers.emplace_back(compress, k);
-    compress(0);
+    for (int k = 1; k < pieces; ++k) helpers.emplace_back(encode, k);
+    encode(0);
     for (auto& helper : helpers) helper.join();
     if (std::count(done.begin(), done.end(), 0)) return false;
 
-    size_t total = 2 + 4;
-    for (const auto& part : parts) total += part.size();
+    size_t length = 2 + 4;
+    for (const size_t part : lengths) length += part;
     out.clear();
-    out.reserve(total);
+    out.reserve(length);
     out.insert(out.end(), {0x78, 0x9c});  // deflate with a 32 KiB window, no dictionary
-    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
-    uint8_t check[4];
-    Put32(check, libdeflate_adler32(1, data.data(), data.size()));
-    out.insert(out.end(), check, check + 4);
+    uLong check = checks[0];
+    for (int k = 0; k < pieces; ++k) {
+        out.insert(out.end(), parts[k].get(), parts[k].get() + lengths[k]);
+        if (k > 0)
+            check = adler32_combine(check, checks[k],
+                                    z_off_t(rowBytes * (firstRow[k + 1] - firstRow[k])));
+    }
+    uint8_t tail[4];
+    Put32(tail, uint32_t(check));
+    out.insert(out.end(), tail, tail + 4);
     return true;
 }
 }  // namespace
@@ -275,24 +334,14 @@ bool WritePng(const wxImage& image, wxOutputStream& stream) {
     const RowSource source(image, grey, alpha);
     const int filters = Option(image, wxIMAGE_OPTION_PNG_FILTER, kFilters);
 
-    // Filtered rows for the compressor; strips of rows go to the cores in parallel.
-    const size_t rowBytes = source.RowBytes() + 1;
-    std::vector<uint8_t> filtered(rowBytes * height);
-    const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    const int strips = std::max(1, std::min(cores, height / 64));
-    std::vector<std::thread> helpers;
-    for (int s = 1; s < strips; ++s)
-        helpers.emplace_back(FilterStrip, std::cref(source), filters, height * s / strips,
-                             height * (s + 1) / strips, filtered.data());
-    FilterStrip(source, filters, 0, height / strips, filtered.data());
-    for (auto& helper : helpers) helper.join();
-
     // Pieces of 2 MiB at least: each starts its dictionary afresh, which costs a
     // little size (0.1% on a 1920x1080 desktop).
-    const int pieces = int(std::clamp<size_t>(filtered.size() >> 21, 1, size_t(cores)));
+    const size_t bytes = (source.RowBytes() + 1) * height;
+    const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const int pieces = int(std::clamp<size_t>(std::min<size_t>(bytes >> 21, height), 1, cores));
     std::vector<uint8_t> compressed;
-    if (!CompressOnCores(filtered, DeflateLevel(image), pieces, compressed)) return false;
-    filtered = {};
+    if (!EncodeOnCores(source, filters, height, DeflateLevel(image), pieces, compressed))
+        return false;
     const size_t length = compressed.size();
 
     static const uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};

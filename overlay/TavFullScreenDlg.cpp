@@ -230,18 +230,27 @@ void TavFullScreenDlg::PaintFrame(wxDC& dc, const wxRect& area) {
     pixels.Intersect(area);
     pixels.Intersect(wxRect(0, 0, frozenScreen->GetWidth(), frozenScreen->GetHeight()));
     if (pixels.IsEmpty()) return;
-    const wxRect box = pixels.GetBox();
-    wxImage part = frozenScreen->GetSubImage(box);
-    unsigned char* data = part.GetData();
-    for (wxRegionIterator it(pixels); it; ++it) {
-        const wxRect r = it.GetRect();
-        for (int y = r.y; y < r.y + r.height; ++y) {
-            unsigned char* p =
-                data + 3 * (static_cast<size_t>(y - box.y) * box.width + (r.x - box.x));
-            for (int i = 0; i < 3 * r.width; ++i) p[i] = 255 - p[i];
+    // A frame's few rectangles one by one: the box around a frame of the whole screen
+    // is the whole screen, far too much to copy and send for a thin line. A region of
+    // many small rectangles (a shaped window's) goes as its box, in one piece.
+    std::vector<wxRect> parts;
+    for (wxRegionIterator it(pixels); it && parts.size() <= 16; ++it) parts.push_back(it.GetRect());
+    if (parts.size() > 16) parts.assign(1, pixels.GetBox());
+    for (const wxRect& box : parts) {
+        wxImage part = frozenScreen->GetSubImage(box);
+        unsigned char* data = part.GetData();
+        wxRegion inside(pixels);
+        inside.Intersect(box);
+        for (wxRegionIterator it(inside); it; ++it) {
+            const wxRect r = it.GetRect();
+            for (int y = r.y; y < r.y + r.height; ++y) {
+                unsigned char* p =
+                    data + 3 * (static_cast<size_t>(y - box.y) * box.width + (r.x - box.x));
+                for (int i = 0; i < 3 * r.width; ++i) p[i] = 255 - p[i];
+            }
         }
+        dc.DrawBitmap(wxBitmap(part), box.x, box.y);
     }
-    dc.DrawBitmap(wxBitmap(part), box.x, box.y);
 }
 
 // The pointer usually rests on what the user wants when the overlay opens: frames and

@@ -21,23 +21,19 @@ namespace {
 // instead of sending the whole picture again; otherwise an image in our memory.
 class CairoPaintSource : public Platform::PaintSource {
 public:
-    explicit CairoPaintSource(cairo_surface_t* surface, Display* display = nullptr,
-                              Pixmap pixmap = 0)
-        : surface(surface), display(display), pixmap(pixmap) {}
+    explicit CairoPaintSource(cairo_surface_t* surface,
+                              std::unique_ptr<X11Platform::PixmapLease> pixmap = nullptr)
+        : surface(surface), pixmap(std::move(pixmap)) {}
     ~CairoPaintSource() override {
+        // The surface goes before the pixmap it draws from.
         cairo_surface_destroy(surface);
-        if (pixmap) {
-            X11ErrorTrap trap(display);
-            XFreePixmap(display, pixmap);
-        }
     }
     CairoPaintSource(const CairoPaintSource&) = delete;
     CairoPaintSource& operator=(const CairoPaintSource&) = delete;
     cairo_surface_t* const surface;
 
 private:
-    Display* const display;
-    const Pixmap pixmap;
+    const std::unique_ptr<X11Platform::PixmapLease> pixmap;
 };
 }  // namespace
 
@@ -73,14 +69,13 @@ void X11Platform::TakeInputFocus(WindowHandle window) {
 std::unique_ptr<Platform::PaintSource> X11Platform::PreparePaintSource(const wxImage& picture) {
     if (!picture.IsOk()) return nullptr;
     const int width = picture.GetWidth(), height = picture.GetHeight();
-    if (const Pixmap pixmap = UploadPixmap(picture)) {
+    if (auto pixmap = UploadPixmap(picture)) {
         Display* display = XDisplay();
         cairo_surface_t* surface = cairo_xlib_surface_create(
-            display, pixmap, DefaultVisual(display, DefaultScreen(display)), width, height);
+            display, pixmap->pixmap, DefaultVisual(display, DefaultScreen(display)), width, height);
         if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
-            return std::make_unique<CairoPaintSource>(surface, display, pixmap);
+            return std::make_unique<CairoPaintSource>(surface, std::move(pixmap));
         cairo_surface_destroy(surface);
-        XFreePixmap(display, pixmap);
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

@@ -19,6 +19,10 @@ X11Platform::Extensions QueryExtensions(Display* display) {
     if (!display) return found;
     int event = 0, error = 0, major = 0, minor = 0;
     found.sharedMemory = XShmQueryExtension(display);
+    Bool pixmaps = False;
+    found.sharedPixmaps = found.sharedMemory &&
+                          XShmQueryVersion(display, &major, &minor, &pixmaps) && pixmaps &&
+                          XShmPixmapFormat(display) == ZPixmap;
     found.shape = XShapeQueryExtension(display, &event, &error);
     found.fixes = XFixesQueryExtension(display, &event, &error);
     found.test = XTestQueryExtension(display, &event, &error, &major, &minor);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "platform/Platform.h"
 
@@ -20,7 +22,8 @@ public:
 
     // The server's extensions we use, asked once for each display connection.
     struct Extensions {
-        bool sharedMemory = false;  // MIT-SHM
+        bool sharedMemory = false;   // MIT-SHM
+        bool sharedPixmaps = false;  // pixmaps over shared memory, in the images' layout
         bool shape = false;
         bool fixes = false;
         bool test = false;  // XTest
@@ -57,21 +60,33 @@ public:
 private:
     // Kept between grabs; its deleter does no X call, as the display may be closed first.
     class SharedMemoryGrabber;
-    std::unique_ptr<SharedMemoryGrabber, void (*)(SharedMemoryGrabber*)> sharedMemory{nullptr,
-                                                                                      nullptr};
+    using Segment = std::unique_ptr<SharedMemoryGrabber, void (*)(SharedMemoryGrabber*)>;
+    Segment sharedMemory{nullptr, nullptr};
+    // Segments that pixmap leases still show, set aside when a grab needed memory.
+    std::vector<Segment> leasedSegments;
     // The picture of the last full-screen grab while the segment still holds its pixels
     // and nothing was drawn into it since (reading the cursor means it is about to be):
-    // UploadPixmap then sends the segment as it is.
+    // UploadPixmap then uses the segment as it is.
     const unsigned char* segmentPicture = nullptr;
     wxSize segmentPictureSize;
-    // The segment of at least `bytes`, made (again) when the one kept is smaller.
+    // The segment of at least `bytes`, made (again) when the one kept is smaller; one that
+    // a lease shows is set aside, unchanged, and a new one made.
     bool SharedMemoryOf(Display* display, size_t bytes);
+    void EndLease(SharedMemoryGrabber* segment);
 
 public:
-    // The picture copied into a new server-side pixmap of the screen's depth, through the
-    // grabs' shared memory; 0 when the server or the screen's pixel layout does not allow
-    // it. The caller frees the pixmap.
-    unsigned long UploadPixmap(const wxImage& picture);
+    // A server-side pixmap of the screen's depth holding a picture, for as long as the
+    // lease lives.
+    class PixmapLease {
+    public:
+        virtual ~PixmapLease() = default;
+        unsigned long pixmap = 0;
+    };
+    // The picture as a pixmap: where the server can, the grabs' shared memory itself, kept
+    // between captures (nothing is copied, and for a picture straight from the grab nothing
+    // is converted either; grabs meanwhile use other memory); else a new pixmap filled
+    // through it. Null when the server or the screen's pixel layout does not allow it.
+    std::unique_ptr<PixmapLease> UploadPixmap(const wxImage& picture);
     // --- end screen grabbing ----------------------------------------------------------
 
     // --- window tree --------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <sys/shm.h>
 
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "platform/X11ErrorTrap.h"
@@ -20,6 +21,11 @@ class X11Platform::SharedMemoryGrabber {
 public:
     XShmSegmentInfo info{};
     size_t size = 0;
+    // A pixmap over the segment (its first pixmapSize pixels), kept for the next lease.
+    Pixmap pixmap = 0;
+    wxSize pixmapSize;
+    // Pixmap leases that show the segment now: nothing may write into it meanwhile.
+    int leases = 0;
 
     // Null when the segment cannot be made or the server cannot attach it (a remote
     // server, or one without access to our memory).
@@ -55,6 +61,7 @@ public:
     static void Release(Display* display, SharedMemoryGrabber* grabber) {
         if (!grabber) return;
         X11ErrorTrap trap(display);
+        if (grabber->pixmap) XFreePixmap(display, grabber->pixmap);
         XShmDetach(display, &grabber->info);
         trap.Failed();
         Free(grabber);
@@ -154,6 +161,7 @@ bool ToRgb(const XImage& image, const Visual* visual, wxImage& out) {
 }  // namespace
 
 bool X11Platform::SharedMemoryOf(Display* display, size_t bytes) {
+    if (sharedMemory && sharedMemory->leases > 0) leasedSegments.push_back(std::move(sharedMemory));
     if (!sharedMemory || sharedMemory->size < bytes) {
         SharedMemoryGrabber::Release(display, sharedMemory.release());
         sharedMemory = {SharedMemoryGrabber::Create(display, bytes), &SharedMemoryGrabber::Free};
@@ -161,11 +169,44 @@ bool X11Platform::SharedMemoryOf(Display* display, size_t bytes) {
     return sharedMemory != nullptr;
 }
 
-unsigned long X11Platform::UploadPixmap(const wxImage& picture) {
+void X11Platform::EndLease(SharedMemoryGrabber* segment) {
+    if (--segment->leases > 0) return;
+    for (auto at = leasedSegments.begin(); at != leasedSegments.end(); ++at)
+        if (at->get() == segment) {
+            if (Display* display = XDisplay()) SharedMemoryGrabber::Release(display, at->release());
+            leasedSegments.erase(at);
+            return;
+        }
+}
+
+namespace {
+class OwnPixmap : public X11Platform::PixmapLease {
+public:
+    OwnPixmap(Display* display, Pixmap made) : display(display) { pixmap = made; }
+    ~OwnPixmap() override {
+        X11ErrorTrap trap(display);
+        XFreePixmap(display, pixmap);
+    }
+
+private:
+    Display* const display;
+};
+
+class SegmentPixmap : public X11Platform::PixmapLease {
+public:
+    SegmentPixmap(Pixmap shown, std::function<void()> end) : end(std::move(end)) { pixmap = shown; }
+    ~SegmentPixmap() override { end(); }
+
+private:
+    const std::function<void()> end;
+};
+}  // namespace
+
+std::unique_ptr<X11Platform::PixmapLease> X11Platform::UploadPixmap(const wxImage& picture) {
     Display* display = XDisplay();
     if (!display || !picture.IsOk() || grabMethod == GrabMethod::GetImage ||
         !ServerExtensions().sharedMemory)
-        return 0;
+        return nullptr;
     const int screen = DefaultScreen(display);
     Visual* visual = DefaultVisual(display, screen);
     const int depth = DefaultDepth(display, screen);
@@ -176,17 +217,19 @@ unsigned long X11Platform::UploadPixmap(const wxImage& picture) {
     if (!image.image || image.image->bits_per_pixel != 32 ||
         (image.image->byte_order == LSBFirst) != HostIsLittleEndian() ||
         visual->red_mask != 0xff0000 || visual->green_mask != 0xff00 || visual->blue_mask != 0xff)
-        return 0;
+        return nullptr;
     const size_t stride = image.image->bytes_per_line;
     const unsigned char* rgb = picture.GetData();
     // The segment may still hold this very picture as the server gave it: nothing to
     // convert then.
     const bool grabbed = rgb == segmentPicture && picture.GetSize() == segmentPictureSize &&
-                         sharedMemory && sharedMemory->size >= stride * height;
+                         sharedMemory && sharedMemory->leases == 0 &&
+                         sharedMemory->size >= stride * height;
     segmentPicture = grabbed ? segmentPicture : nullptr;
-    if (!SharedMemoryOf(display, stride * height)) return 0;
-    image.image->data = sharedMemory->info.shmaddr;
-    image.image->obdata = reinterpret_cast<char*>(&sharedMemory->info);
+    if (!SharedMemoryOf(display, stride * height)) return nullptr;
+    SharedMemoryGrabber& segment = *sharedMemory;
+    image.image->data = segment.info.shmaddr;
+    image.image->obdata = reinterpret_cast<char*>(&segment.info);
     auto convert = [&](int first, int last) {
         for (int y = first; y < last; ++y) {
             auto* row = reinterpret_cast<std::uint32_t*>(image.image->data + size_t(y) * stride);
@@ -196,9 +239,36 @@ unsigned long X11Platform::UploadPixmap(const wxImage& picture) {
         }
     };
     if (!grabbed) OnTwoCores(width, height, convert);
+    const Window root = RootWindow(display, screen);
+
+    if (ServerExtensions().sharedPixmaps) {
+        // The pixmap shows the segment: made once for each picture size.
+        if (segment.pixmap && segment.pixmapSize != picture.GetSize()) {
+            X11ErrorTrap trap(display);
+            XFreePixmap(display, segment.pixmap);
+            segment.pixmap = 0;
+        }
+        if (!segment.pixmap) {
+            X11ErrorTrap trap(display);
+            const Pixmap made = XShmCreatePixmap(display, root, segment.info.shmaddr, &segment.info,
+                                                 width, height, depth);
+            if (!trap.Failed()) {
+                segment.pixmap = made;
+                segment.pixmapSize = picture.GetSize();
+            }
+        }
+        if (segment.pixmap) {
+            ++segment.leases;
+            // A later grab that writes into the segment would change the picture: it
+            // stays as it is until the lease ends.
+            segmentPicture = nullptr;
+            return std::make_unique<SegmentPixmap>(segment.pixmap,
+                                                   [this, &segment] { EndLease(&segment); });
+        }
+    }
 
     X11ErrorTrap trap(display);
-    const Pixmap pixmap = XCreatePixmap(display, RootWindow(display, screen), width, height, depth);
+    const Pixmap pixmap = XCreatePixmap(display, root, width, height, depth);
     const GC gc = XCreateGC(display, pixmap, 0, nullptr);
     XShmPutImage(display, pixmap, gc, image.image, 0, 0, 0, 0, width, height, False);
     XFreeGC(display, gc);
@@ -206,9 +276,9 @@ unsigned long X11Platform::UploadPixmap(const wxImage& picture) {
     // overwrite it.
     if (trap.Failed()) {
         XFreePixmap(display, pixmap);
-        return 0;
+        return nullptr;
     }
-    return pixmap;
+    return std::make_unique<OwnPixmap>(display, pixmap);
 }
 
 wxSize X11Platform::ScreenSize() {

@@ -102,6 +102,8 @@ public:
     // window into the tray.
     bool startInTray = false;
     wxRegion uncovered;
+    // The dialog's own place is part of it (not only the tray icon's).
+    bool dialogUncovers = false;
 
 private:
     void OnClose(wxCloseEvent& event);

@@ -16,10 +16,12 @@ namespace {
 // How long to wait for the window manager to take the dialog off the screen. Past
 // it the capture goes on: a hung window manager must not hang the program.
 constexpr int offScreenTimeoutMs = 3000;
-// The windows the dialog or the tray icon uncovered have repainted once nothing was
-// drawn there for repaintQuietMs; a program that never repaints holds the capture
-// back repaintTimeoutMs at most.
+// The windows the dialog uncovered have repainted once nothing was drawn there for
+// repaintQuietMs; a program that never repaints holds the capture back
+// repaintTimeoutMs at most. The tray alone repaints its icon's place in one pass as the
+// icon leaves (the server clears it at once): a short pause after that drawing is enough.
 constexpr int repaintQuietMs = 20;
+constexpr int trayRepaintQuietMs = 4;
 constexpr int repaintTimeoutMs = 100;
 // How long "/h" waits for a tray before showing the dialog, and how often it looks.
 constexpr int trayWaitMs = 10000;
@@ -32,13 +34,16 @@ void TavCaptureDlg::WatchUncovered(bool trayIconLeaves) {
     uncovered = wxRegion();
     if (trayIconLeaves) uncovered.Union(system.TrayIconArea());
     wxRect frame;
-    if (IsShown() && !IsIconized() && system.GetWindowRect(system.NativeWindow(this), frame))
-        uncovered.Union(frame);
+    dialogUncovers =
+        IsShown() && !IsIconized() && system.GetWindowRect(system.NativeWindow(this), frame);
+    if (dialogUncovers) uncovered.Union(frame);
 }
 
 void TavCaptureDlg::WaitUncoveredRepainted() {
-    platform::Get().WaitRepainted(uncovered, repaintQuietMs, repaintTimeoutMs);
+    platform::Get().WaitRepainted(uncovered, dialogUncovers ? repaintQuietMs : trayRepaintQuietMs,
+                                  repaintTimeoutMs);
     uncovered = wxRegion();
+    dialogUncovers = false;
 }
 
 void TavCaptureDlg::StartCapture() {

@@ -128,6 +128,14 @@ void RunOverlay(TavFullScreenDlg& overlay, std::vector<Step> steps) {
     ModalDriver(overlay, std::move(steps)).Run();
 }
 
+// Pixels on the screen that differ from the overlay's frozen screen with the frame of
+// what it picks now inverted (its tip left out).
+int ShownFrameMismatches(TavFullScreenDlg& overlay) {
+    overlay.Update();
+    return FrameMismatches(ScreenShot(), *overlay.frozenScreen,
+                           FramePixels(HitArea(overlay.currentHit), 5), overlay.tip->rect);
+}
+
 class Overlay : public ::testing::Test {
 protected:
     void SetUp() override { testdialogs::LoadArchive(); }
@@ -255,6 +263,25 @@ TEST_F(Overlay, PointerRestingWhereTheOverlayOpensIsTakenWithoutMotion) {
 
 // Window mode: the window under the pointer is framed by exactly its 5-pixel inner border
 // shown inverted, the tip stays on top, and a click hands the window back.
+TEST_F(Overlay, WindowModeFramesTheDesktopAlongTheScreensEdges) {
+    // Nothing under the pointer but the desktop: the frame runs along the screen's edges.
+    Settings().mode = CaptureMode::Window;
+    CaptureController::Get().BuildWindowTree();
+    TavFullScreenDlg overlay;
+    WindowNode& desktop = CaptureController::Get().root;
+    overlay.windowTree = &desktop;
+    const wxSize screen = wxGetDisplaySize();
+    int mismatches = -1;
+    RunOverlay(overlay,
+               {{nullptr, [&] { Xdo(wxString::Format("mousemove %d %d", screen.x / 2, 40)); }},
+                {[&] { return overlay.currentHit.node == &desktop && overlay.paintCount >= 1; },
+                 [&] {
+                     mismatches = ShownFrameMismatches(overlay);
+                     Xdo("key Escape");
+                 }}});
+    EXPECT_EQ(0, mismatches);
+}
+
 TEST_F(Overlay, WindowModeFramesExactlyTheWindowAndAClickPicksIt) {
     Settings().mode = CaptureMode::Window;
     for (bool shaped : {false, true}) {
@@ -276,10 +303,7 @@ TEST_F(Overlay, WindowModeFramesExactlyTheWindowAndAClickPicksIt) {
                   return box.Contains(client) && box.width < wxGetDisplaySize().x;
               },
               [&] {
-                  overlay.Update();
-                  mismatches = FrameMismatches(ScreenShot(), *overlay.frozenScreen,
-                                               FramePixels(HitArea(overlay.currentHit), 5),
-                                               overlay.tip->rect);
+                  mismatches = ShownFrameMismatches(overlay);
                   Xdo("click 1");
               }}});
         EXPECT_FALSE(overlay.cancelled);

@@ -35,7 +35,8 @@ long long Mismatches(unsigned long pixmap, const wxImage& picture) {
 }  // namespace
 
 TEST(PaintSourcePlatform, PixmapHoldsTheGrabAsItIsOrAsDrawnInto) {
-    for (bool drawnInto : {false, true}) {
+    // Twice each: the second time reuses what the first left for the next capture.
+    for (bool drawnInto : {false, true, false, true}) {
         wxImage screen;
         ASSERT_TRUE(X11().GrabScreenArea(wxRect(X11().ScreenSize()), screen));
         if (drawnInto) {
@@ -44,9 +45,14 @@ TEST(PaintSourcePlatform, PixmapHoldsTheGrabAsItIsOrAsDrawnInto) {
             X11().ReadCursor(cursor);
             for (int x = 0; x < 200; ++x) screen.SetRGB(x, 10, 255, 0, 255);
         }
-        const unsigned long pixmap = X11().UploadPixmap(screen);
-        ASSERT_NE(pixmap, 0u) << drawnInto;
-        EXPECT_EQ(Mismatches(pixmap, screen), 0) << drawnInto;
-        XFreePixmap(X11().XDisplay(), pixmap);
+        const auto lease = X11().UploadPixmap(screen);
+        ASSERT_TRUE(lease && lease->pixmap) << drawnInto;
+        EXPECT_EQ(Mismatches(lease->pixmap, screen), 0) << drawnInto;
+        // Grabs while the pixmap is in use (a smaller area lands at the start of the
+        // grabs' memory, in another layout) leave it as it was.
+        wxImage part;
+        ASSERT_TRUE(X11().GrabScreenArea(wxRect(100, 100, 50, 40), part));
+        ASSERT_TRUE(X11().GrabScreenArea(wxRect(X11().ScreenSize()), part));
+        EXPECT_EQ(Mismatches(lease->pixmap, screen), 0) << drawnInto << " after grabs";
     }
 }

@@ -12,6 +12,7 @@
 #include <wx/imagbmp.h>
 #include <wx/imagpng.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 
 #include "output/FileNaming.h"
 #include "output/ImageFile.h"
+#include "output/PngWriter.h"
 #include "settings/CaptureSettings.h"
 #include "support/SettingsRestorer.h"
 
@@ -217,6 +219,31 @@ TEST_F(ImageFileTest, LargePngIsCompressedInJoinedPiecesAndReadsBackExactly) {
         const wxImage expected =
             mode == 0 ? picture : picture.ConvertToGreyscale(0.299, 0.587, 0.114);
         EXPECT_LE(MaxDifference(back, expected), mode == 0 ? 0 : 1) << mode;
+    }
+}
+
+TEST_F(ImageFileTest, EveryPngFilterChoiceReadsBackExactly) {
+    // Rows of odd lengths (not a whole number of the filters' 16-byte steps), in colour
+    // and grey, for each filter alone and the per-row choice among them.
+    constexpr int kNone = 0x08, kSub = 0x10, kUp = 0x20, kAverage = 0x40, kPaeth = 0x80;
+    for (const wxSize size : {wxSize(1, 9), wxSize(5, 7), wxSize(37, 23), wxSize(301, 40)}) {
+        const wxImage picture = KnownPicture(size.x, size.y);
+        for (const bool grey : {false, true}) {
+            const wxImage expected =
+                grey ? picture.ConvertToGreyscale(0.299, 0.587, 0.114) : picture;
+            for (const int filters : {kNone, kSub, kUp, kAverage, kPaeth, 0xf8}) {
+                wxImage view = SharedPictureView(picture);
+                view.SetOption(wxIMAGE_OPTION_PNG_FILTER, filters);
+                if (grey) view.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_GREY);
+                wxMemoryOutputStream out;
+                ASSERT_TRUE(WritePng(view, out));
+                wxMemoryInputStream in(out);
+                wxImage back(in, wxBITMAP_TYPE_PNG);
+                ASSERT_TRUE(back.IsOk()) << size.x << "x" << size.y << " " << filters;
+                EXPECT_LE(MaxDifference(back, expected), grey ? 1 : 0)
+                    << size.x << "x" << size.y << " grey " << grey << " filters " << filters;
+            }
+        }
     }
 }
 
