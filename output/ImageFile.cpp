@@ -1,9 +1,6 @@
 // Image file writing: encoder choice and options, Save-as, and the safe write.
 #include "output/ImageFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/imagbmp.h>
@@ -165,16 +162,14 @@ bool WriteImageFile(wxImage& image, wxBitmapType type, const wxString& path) {
         // A folder that takes no new files can still hold a writable file.
         const int error = errno;
         if ((error == EACCES || error == EPERM || error == EROFS) &&
-            access(target.fn_str(), W_OK) == 0)
+            platform::IsWritableFile(target))
             return OverwriteInPlace(image, type, target);
         errno = error;
         return false;
     }
     if (!EncodeToTemporaryFile(image, type, target, temp)) return false;
-    // A replaced file keeps its permissions.
-    struct stat existing;
-    if (stat(target.fn_str(), &existing) == 0)
-        chmod(temp.Path().fn_str(), existing.st_mode & 07777);
+    // A replaced file keeps its permissions where the file system has them.
+    temp.TakePermissionsOf(target);
     return temp.Commit();
 }
 
@@ -185,23 +180,14 @@ wxString WriteNewImageFile(wxImage& image, wxBitmapType type, const wxString& na
     for (int counter = 0;; ++counter) {
         const wxString candidate = AutoFileCandidate(name, extension, counter);
         if (wxFileExists(candidate) || wxDirExists(candidate)) continue;
-        // A hard link fails when the name exists, so a file that appeared since the
-        // check above is never replaced.
-        if (link(temp.Path().fn_str(), candidate.fn_str()) == 0) return candidate;
-        if (errno == EEXIST) continue;
-        // No hard links here (some removable-media file systems): reserve the name
-        // with an exclusive create, then move the finished file over the reservation.
-        const int fd = open(candidate.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return wxString();
+        switch (temp.CommitAsNew(candidate)) {
+            case platform::TemporaryFile::NewName::Written:
+                return candidate;
+            case platform::TemporaryFile::NewName::Taken:
+                continue;
+            case platform::TemporaryFile::NewName::Failed:
+                return wxString();
         }
-        close(fd);
-        if (temp.Commit(candidate)) return candidate;
-        const int error = errno;  // the message says why
-        wxRemoveFile(candidate);
-        errno = error;
-        return wxString();
     }
 }
 

@@ -118,6 +118,34 @@ bool TemporaryFile::Commit(const wxString& destination) {
     return true;
 }
 
+TemporaryFile::NewName TemporaryFile::CommitAsNew(const wxString& name) {
+    if (path.empty() || (fd >= 0 && !Close())) return NewName::Failed;
+    // A hard link fails when the name exists.
+    if (::link(path.fn_str(), name.fn_str()) == 0) {
+        ::unlink(path.fn_str());
+        committed = true;
+        return NewName::Written;
+    }
+    if (errno == EEXIST) return NewName::Taken;
+    // No hard links here (some removable-media file systems): reserve the name with
+    // an exclusive create, then move the finished file over the reservation.
+    const int reserved = ::open(name.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (reserved < 0) return errno == EEXIST ? NewName::Taken : NewName::Failed;
+    ::close(reserved);
+    if (Commit(name)) return NewName::Written;
+    const int error = errno;
+    ::unlink(name.fn_str());
+    errno = error;
+    return NewName::Failed;
+}
+
+bool TemporaryFile::TakePermissionsOf(const wxString& other) {
+    struct stat existing;
+    if (::stat(other.fn_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) return true;
+    const mode_t mode = existing.st_mode & 07777;
+    return (fd >= 0 ? ::fchmod(fd, mode) : ::chmod(path.fn_str(), mode)) == 0;
+}
+
 size_t TemporaryFileStream::OnSysWrite(const void* buffer, size_t size) {
     if (!failed && !file.Write(buffer, size)) failed = true;
     if (failed) {
@@ -146,12 +174,11 @@ wxFileOffset TemporaryFileStream::GetLength() const {
 bool ReplaceFileContents(const wxString& path, const void* data, size_t size, int mode) {
     const wxString target = LinkTarget(path);
     TemporaryFile file(target, mode);
-    if (!file.IsOk()) return false;
-    struct stat existing;
-    if (::stat(target.fn_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        ::fchmod(file.Descriptor(), existing.st_mode & 07777) != 0)
-        return false;
-    return file.Write(data, size) && file.Commit();
+    return file.IsOk() && file.TakePermissionsOf(target) && file.Write(data, size) && file.Commit();
+}
+
+bool IsWritableFile(const wxString& path) {
+    return ::access(path.fn_str(), W_OK) == 0;
 }
 
 bool IsReadOnlyFile(const wxString& path) {

@@ -32,6 +32,13 @@ public:
     // Closes and renames the file over `destination` (the target when empty);
     // false on any failure, with the temporary file removed.
     bool Commit(const wxString& destination = wxString());
+    enum class NewName { Taken, Failed, Written };
+    // Closes and puts the file under `name` only if nothing has that name yet, so a
+    // file that appeared meanwhile is never replaced (Taken). Failed sets errno.
+    NewName CommitAsNew(const wxString& name);
+    // Gives the file the permissions of the existing regular file `other`, as a file
+    // replaced keeps its permissions; true when there is none to take.
+    bool TakePermissionsOf(const wxString& other);
 
 private:
     wxString target;
@@ -64,6 +71,9 @@ private:
 // pointing where it pointed: the file it names is replaced. A replaced file keeps its
 // permissions; a new one gets `mode`.
 bool ReplaceFileContents(const wxString& path, const void* data, size_t size, int mode = 0666);
+
+// Whether this process may write the existing file at `path`.
+bool IsWritableFile(const wxString& path);
 
 // Whether the existing file at `path` is one the user keeps from being changed: this
 // process may not write it, or nobody may (which the superuser's rights pass over).
