@@ -30,6 +30,12 @@ public:
     virtual void SendToTargets(const Picture& picture) = 0;
     // The capture is over: whatever was hidden for it shows again.
     virtual void CaptureEnded() = 0;
+    // A scrolling capture runs (`pages` pages, `rows` rows so far): the host shows it
+    // outside the picture, with the ways to stop it (CaptureController::StopScrolling).
+    virtual void ScrollingProgress(int pages, int rows) {}
+    // Lets the program's own windows (the tray icon's menu) take input during the waits
+    // of a long capture.
+    virtual void KeepResponsive() {}
 };
 
 class CaptureController {
@@ -63,6 +69,11 @@ public:
     void BuildWindowTree();
 
     // Scrolling capture (ScrollingCapture.cpp).
+    // A scrolling capture is under way, with its pages and rows so far.
+    std::atomic<bool> scrolling{false};
+    std::atomic<int> scrolledPages{0}, scrolledRows{0};
+    // Ends the running scrolling capture after the current page, as Escape does.
+    void StopScrolling() { stopAsked = true; }
     bool CaptureScrolling(const WindowHit& hit, Picture& out);
     bool ScrollByMessages(const WindowHit& hit, Picture& out);
     bool ScrollByHook(const WindowHit& hit, Picture& out);
@@ -75,6 +86,10 @@ private:
     bool WaylandSelection(int& mode, OverlaySelection& selection);
 
     CaptureHost* host = nullptr;
+    std::atomic<bool> stopAsked{false};
+    // The wait after a scroll input, in short slices that let the host's windows work.
+    void WaitResponsive(int milliseconds);
+    void ReportScrolling(int pages, int rows);
     // The current capture already told the user why it failed (the size limit).
     bool failureReported = false;
     void ReportTooLarge(long long width, long long height);

@@ -161,7 +161,11 @@ void RaiseTop(ScrollPage& N, int32_t top) {
 }
 }  // namespace
 
-bool MatchPages(ScrollPage& P, ScrollPage& N) {
+namespace {
+// The body of MatchPages; `overlapped` tells whether N showed rows of P again (or the
+// two did not differ at all).
+bool MatchColumns(ScrollPage& P, ScrollPage& N, bool& overlapped) {
+    overlapped = false;
     const int32_t L = std::max(P.trimmed.left, N.trimmed.left);
     const int32_t R = std::min(P.trimmed.right, N.trimmed.right);
     const int32_t T = std::max(P.trimmed.top, N.trimmed.top);
@@ -188,6 +192,7 @@ bool MatchPages(ScrollPage& P, ScrollPage& N) {
     for (int32_t y = T; same && y < B; ++y) same = run.Add(y, y);
     if (same && run.Matches()) {
         P.trimmed.bottom = T;
+        overlapped = true;
         return true;
     }
 
@@ -223,7 +228,69 @@ bool MatchPages(ScrollPage& P, ScrollPage& N) {
     }
     RaiseTop(N, header);
     if (i >= 0) P.trimmed.bottom = i;
+    overlapped = i >= 0;
     return true;
+}
+
+// The widest scroll bar looked for at a page's right edge.
+constexpr int32_t maxBarWidth = 24;
+
+}  // namespace
+
+bool MatchPages(ScrollPage& P, ScrollPage& N) {
+    // A scroll bar at the right edge moves its thumb with the content, so rows through
+    // it never show again on the next page. Without an overlap across the whole width,
+    // the pair is matched again without a strip at the right edge; when that finds the
+    // overlap, the columns from the first one where the overlapping rows differ (the
+    // thumb) on are left out of both pages.
+    const ScrollPage before = P, next = N;  // the pictures are shared, not copied
+    bool overlapped = false;
+    if (!MatchColumns(P, N, overlapped)) return false;
+    const int32_t L = std::max(before.trimmed.left, next.trimmed.left);
+    const int32_t R = std::min(before.trimmed.right, next.trimmed.right);
+    const int32_t strip = std::min(maxBarWidth, (R - L) / 8);
+    if (overlapped || strip <= 0) return true;
+
+    auto narrow = [L](ScrollPage& page, int32_t right) {
+        if (page.trimmed.left == L && page.trimmed.right == right) return;
+        page.trimmed.left = L;
+        page.trimmed.right = right;
+        page.HashRows();
+    };
+    ScrollPage p = before, n = next;
+    narrow(p, R - strip);
+    narrow(n, R - strip);
+    if (!MatchColumns(p, n, overlapped) || !overlapped) return true;
+    // The overlap: P's rows from p's new bottom down to the footer show again as N's
+    // rows from n's top. The thumb starts at the first column where they differ.
+    int32_t cut = R;
+    for (int32_t k = 0; k < n.trimmed.bottom - p.trimmed.bottom; ++k) {
+        const unsigned char* a = PixelsOf(before, p.trimmed.bottom + k);
+        const unsigned char* b = PixelsOf(next, n.trimmed.top + k);
+        if (!a || !b) break;
+        a += (R - strip - before.trimmed.left) * 3;
+        b += (R - strip - next.trimmed.left) * 3;
+        for (int32_t x = 0; x < cut - (R - strip); ++x)
+            if (std::memcmp(a + x * 3, b + x * 3, 3) != 0) {
+                cut = R - strip + x;
+                break;
+            }
+    }
+    P = before;
+    N = next;
+    narrow(P, cut);
+    narrow(N, cut);
+    return MatchColumns(P, N, overlapped);
+}
+
+ContentMove MeasureMove(const ScrollPage& before, const ScrollPage& after) {
+    ScrollPage p = before, n = after;
+    ContentMove move;
+    if (!MatchPages(p, n)) return move;
+    move.content = n.trimmed.bottom - n.trimmed.top;
+    // Without an overlap P keeps every row down to the footer, as N does.
+    if (p.trimmed.bottom < n.trimmed.bottom) move.rows = p.trimmed.bottom - n.trimmed.top;
+    return move;
 }
 
 PageStitcher::~PageStitcher() {

@@ -42,7 +42,18 @@ public:
 // footer (cut from both), a fixed header (cut from N: P or an earlier page keeps it) and
 // the rows of P that N shows again between the two. Rows may differ by a caret or a
 // blinking cursor and still match. False when the pages share no rectangle.
+// A scroll bar at the right edge is left out when its moving thumb alone keeps the rows
+// from matching.
 bool MatchPages(ScrollPage& P, ScrollPage& N);
+
+// How the content moved between two grabs of the same area, seen between the fixed
+// bands at the top and bottom.
+struct ContentMove {
+    int32_t rows = -1;    // up by this many rows; 0 when it did not move; -1 when the
+                          // later grab shows none of the earlier one's rows again
+    int32_t content = 0;  // rows between the bands
+};
+ContentMove MeasureMove(const ScrollPage& before, const ScrollPage& after);
 
 // Joins pages as they are grabbed, so that only the rows that stay are kept: at most
 // two pages are alive at a time and the picture grows in one block of image memory.

@@ -78,7 +78,106 @@ struct HookEntries {
     }
 };
 
+// One grab of `r` (client-area pixels) as a page; null when nothing could be read.
+std::unique_ptr<ScrollPage> GrabPage(Platform& platform, const wxPoint& origin, const PageRect& r) {
+    auto page = std::make_unique<ScrollPage>();
+    if (!platform.GrabLiveArea(wxRect(origin.x + r.left, origin.y + r.top, r.Width(), r.Height()),
+                               page->bitmap))
+        return nullptr;
+    page->grabbed = page->trimmed = r;
+    page->HashRows();
+    return page;
+}
+
+// How the hook-driven capture moves the content. The wheel, turned with the pointer at
+// the picked point, scrolls what lies there whatever has the keyboard focus (the
+// address bar of a browser, the other pane of a two-pane window), and it is no command
+// to a program, as keys can be (Ctrl+Home opens the help of a pager). Where the wheel
+// moves nothing (a pager in a terminal), keys to the focused window do it: Page Up to
+// reach the top, Page Down for every page.
+struct ScrollMeans {
+    bool wheel = false;
+    int notchesPerPage = 0;
+};
+
+// Notches turned at once on the way to the top, and the most turns; as much for keys.
+constexpr int notchesToTop = 40;
+constexpr int pageUpsToTop = 10;
+constexpr int mostTurnsToTop = 250;
+
+// Finds out how to scroll the window, and takes it to its top when asked.
+ScrollMeans ChooseScrollMeans(platform::WindowHandle window, const wxPoint& at,
+                              const wxPoint& origin, const PageRect& area,
+                              const std::function<void()>& wait,
+                              const std::function<bool()>& stopped) {
+    Platform& platform = platform::Get();
+    const CaptureSettings& settings = Settings();
+    auto grab = [&] { return GrabPage(platform, origin, area); };
+    auto wheel = [&](int notches) {
+        platform.SendWheel(window, at, notches);
+        wait();
+    };
+    // Turns (wheel notches or Page Up presses) until the content stops moving.
+    auto toTop = [&](const std::function<void()>& turn) {
+        auto before = grab();
+        for (int i = 0; before && i < mostTurnsToTop && !stopped(); ++i) {
+            turn();
+            auto after = grab();
+            if (!after || MeasureMove(*after, *before).rows == 0) break;
+            before = std::move(after);
+        }
+    };
+
+    // One notch down, and up when that moved nothing (the content was at its end): the
+    // rows it moved tell whether the wheel scrolls what lies at the point, and how far.
+    ScrollMeans means;
+    auto start = grab();
+    if (!start) return means;
+    wheel(1);
+    auto below = grab();
+    ContentMove move = below ? MeasureMove(*start, *below) : ContentMove{};
+    int turned = 1;
+    if (move.rows == 0) {
+        wheel(-1);
+        auto above = grab();
+        move = above ? MeasureMove(*above, *below) : ContentMove{};
+        turned = -1;
+    }
+    if (move.rows > 0) {
+        means.wheel = true;
+        // Three quarters of the rows between the fixed bands a page: the pages overlap.
+        means.notchesPerPage = std::max(1, move.content * 3 / 4 / move.rows);
+        if (settings.scrollFromTop)
+            toTop([&] { wheel(-notchesToTop); });
+        else
+            wheel(-turned);  // back where the user left it
+        return means;
+    }
+    // The notch moved the content out of sight of the earlier grab: back, and keys.
+    if (move.rows < 0) wheel(-turned);
+    if (settings.scrollFromTop)
+        toTop([&] {
+            platform.SendPageUp(window, pageUpsToTop);
+            wait();
+        });
+    return means;
+}
+
 }  // namespace
+
+void CaptureController::WaitResponsive(int milliseconds) {
+    constexpr int slice = 50;
+    for (int left = std::max(milliseconds, 0); left > 0; left -= slice) {
+        platform::Get().Wait(std::min(left, slice));
+        if (host) host->KeepResponsive();
+    }
+}
+
+void CaptureController::ReportScrolling(int pages, int rows) {
+    scrolledPages = pages;
+    scrolledRows = rows;
+    if (host) host->ScrollingProgress(pages, rows);
+}
 
 bool FrameInPlace(Picture& picture, const FrameStyle& style) {
     const int m = style.Margin();
@@ -176,24 +275,32 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     HookEntries cap;
     if (!cap.Resolve(*library)) return false;
 
-    platform.Wait(settings.scrollInterval);
-    if (settings.scrollFromTop) {
-        platform.SendCtrlHome(node.hwnd);
-        platform.Wait(settings.scrollInterval);
-    }
-
+    // Installed first: Escape stops the capture from here on.
     const wxPoint origin = ClientOrigin(node);
     auto hook = platform.InstallScrollHook(node.hwnd, origin, node.clientRect.GetSize(),
                                            reinterpret_cast<Platform::HookProcedure>(cap.hook));
     if (!hook) return false;
     cap.setWindow(0, 0, intptr_t(node.hwnd));
-    cap.startWatch(0, 0, 0);
+    stopAsked = false;
+    scrolling = true;
+    ReportScrolling(0, 0);
+    auto stopped = [&] { return stopAsked || hook->StopAsked(); };
+    WaitResponsive(settings.scrollInterval);
 
     // Rectangles are in client-area pixels, right and bottom exclusive, as the library
     // reports them; the page area is relative to the window's corner.
     const PageRect bounds{area.x - node.clientRect.x, area.y - node.clientRect.y,
                           area.x - node.clientRect.x + area.width,
                           area.y - node.clientRect.y + area.height};
+    const wxRect onScreen(origin.x + bounds.left, origin.y + bounds.top, bounds.Width(),
+                          bounds.Height());
+    const wxPoint at = onScreen.Contains(hit.point) ? hit.point
+                                                    : wxPoint(onScreen.x + onScreen.width / 2,
+                                                              onScreen.y + onScreen.height / 2);
+    const ScrollMeans means = ChooseScrollMeans(
+        node.hwnd, at, origin, bounds, [&] { WaitResponsive(settings.scrollInterval); }, stopped);
+
+    cap.startWatch(0, 0, 0);
     PageRect r = bounds;
     int32_t runningLeft = bounds.left;
     int32_t runningRight = bounds.left + usableWidth;
@@ -232,31 +339,27 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
             stoppedAtFileLimit = true;
             break;
         }
-        auto page = std::make_unique<ScrollPage>();
-        if (!platform.GrabLiveArea(
-                wxRect(origin.x + r.left, origin.y + r.top, r.Width(), r.Height()), page->bitmap)) {
-            failed = true;
-            break;
-        }
-        page->grabbed = page->trimmed = r;
-        page->HashRows();
+        auto page = GrabPage(platform, origin, r);
         // Neighbours are matched as soon as both exist, so only the rows that stay are
         // kept; the result is the same as matching every pair after the last page.
-        if (!stitcher.Add(std::move(page))) {
+        if (!page || !stitcher.Add(std::move(page))) {
             failed = true;
             break;
         }
+        ReportScrolling(stitcher.Pages(), stitcher.Height());
 
         cap.startWatch(0, 0, 0);
-        if (!platform.SendPageDown(node.hwnd)) {
+        const bool sent = means.wheel ? platform.SendWheel(node.hwnd, at, means.notchesPerPage)
+                                      : platform.SendPageDown(node.hwnd);
+        if (!sent) {
             closed = !platform.IsWindowVisible(node.hwnd);
             break;
         }
         int32_t unused = 0;
         cap.keySent(0, 0, reinterpret_cast<intptr_t>(&unused));
-        platform.Wait(settings.scrollInterval);
-        // Escape: the pages so far are the picture.
-        if (hook->StopAsked()) break;
+        WaitResponsive(settings.scrollInterval);
+        // Escape or the tray icon's menu: the pages so far are the picture.
+        if (stopped()) break;
         int32_t next[4] = {r.left, r.top, r.right, r.bottom};
         cap.nextRect(0, 0, reinterpret_cast<intptr_t>(next));
         r = PageRect{next[0], next[1], next[2], next[3]};
@@ -266,6 +369,7 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     closed = closed || !platform.IsWindowVisible(node.hwnd);
     hook.reset();
     library.reset();
+    scrolling = false;
     if (failed || stitcher.Pages() == 0) return false;
     if (closed)
         platform::ShowMessage(wxString::Format("The window closed during the capture; the "

@@ -88,7 +88,7 @@ WindowHit WindowNode::HitTest(const wxPoint& point) {
         WindowHit hit = child.HitTest(point);
         if (hit.node) return hit;
     }
-    return WindowHit{this, inClient};
+    return WindowHit{this, inClient, point};
 }
 
 wxRect WindowNode::GetCaptureRect(bool clientArea) const {

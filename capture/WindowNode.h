@@ -21,6 +21,9 @@ class WindowNode;
 struct WindowHit {
     WindowNode* node = nullptr;
     bool inClient = false;
+    // The point picked, in screen pixels; a scrolling capture scrolls what lies there.
+    // Outside the window's page area its middle counts instead.
+    wxPoint point{-1, -1};
 };
 
 class WindowNode {

@@ -418,8 +418,9 @@ void TavFullScreenDlg::TrackPointer(const wxPoint& cur) {
             MoveTipAwayFrom(event);
             if (!windowTree) break;
             WindowHit hit = windowTree->HitTest(cur);
-            if (!hit.node) hit = WindowHit{windowTree, false};
+            if (!hit.node) hit = WindowHit{windowTree, false, cur};
             SetCurrentHit(hit);
+            currentHit.point = cur;
             break;
         }
         case CaptureMode::Region: {

@@ -187,11 +187,6 @@ public:
         return true;
     }
     // Keys scroll the same window, whether or not it has standard scroll facts.
-    bool SendCtrlHome(WindowHandle window) override {
-        scrollLog.push_back("ctrl+home");
-        scrollPosition = 0;
-        return true;
-    }
     // The window closes instead of taking Page Down number `pageDownsUntilClosed` + 1:
     // the key fails and the window is no longer visible.
     int pageDownsUntilClosed = -1;
@@ -203,6 +198,20 @@ public:
         if (pageDownsUntilClosed > 0) --pageDownsUntilClosed;
         scrollLog.push_back("pagedown");
         scrollPosition = std::min(scrollMax, scrollPosition + scrollPage);
+        return true;
+    }
+    bool SendPageUp(WindowHandle window, int presses) override {
+        scrollLog.push_back("pageup " + std::to_string(presses));
+        scrollPosition = std::max(0, scrollPosition - presses * scrollPage);
+        return true;
+    }
+    // Rows one notch of the wheel moves the window by; 0: the window ignores the wheel.
+    int wheelStep = 0;
+    std::vector<wxPoint> wheelPoints;
+    bool SendWheel(WindowHandle window, const wxPoint& at, int steps) override {
+        scrollLog.push_back("wheel " + std::to_string(steps));
+        wheelPoints.push_back(at);
+        scrollPosition = std::clamp(scrollPosition + steps * wheelStep, 0, scrollMax);
         return true;
     }
     void Wait(int milliseconds) override { waitedMilliseconds += milliseconds; }

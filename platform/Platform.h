@@ -136,8 +136,13 @@ public:
     // off the screen are black. False when nothing could be read.
     virtual bool GrabLiveArea(const wxRect& area, wxImage& out) = 0;
     // Key presses that reach the window with the keyboard focus.
-    virtual bool SendCtrlHome(WindowHandle window) = 0;
     virtual bool SendPageDown(WindowHandle window) = 0;
+    virtual bool SendPageUp(WindowHandle window, int presses) = 0;
+    // Turns the pointer's wheel `steps` notches (down when positive, up when negative)
+    // with the pointer at `at` (screen pixels) inside `window`: what lies under that
+    // point scrolls, wherever the keyboard focus is. The pointer goes back to where it
+    // was. False when the window is gone or the wheel cannot be turned.
+    virtual bool SendWheel(WindowHandle window, const wxPoint& at, int steps) = 0;
     // The blocking wait after a scroll command. An installed scroll hook sees the
     // window's messages during it.
     virtual void Wait(int milliseconds) = 0;

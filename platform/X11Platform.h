@@ -117,8 +117,9 @@ public:
     bool ReadScrollPosition(WindowHandle window, int& position) override;
     void BringWindowForward(WindowHandle window) override;
     bool GrabLiveArea(const wxRect& area, wxImage& out) override;
-    bool SendCtrlHome(WindowHandle window) override;
     bool SendPageDown(WindowHandle window) override;
+    bool SendPageUp(WindowHandle window, int presses) override;
+    bool SendWheel(WindowHandle window, const wxPoint& at, int steps) override;
     void Wait(int milliseconds) override;
     std::unique_ptr<Library> LoadLibrary(const wxString& path) override;
     std::unique_ptr<Hook> InstallScrollHook(WindowHandle window, const wxPoint& clientOrigin,

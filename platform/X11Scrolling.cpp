@@ -9,6 +9,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/X11ErrorTrap.h"
@@ -63,8 +64,8 @@ void Activate(Display* display, Window window) {
     }
 }
 
-bool PressKeys(Display* display, bool haveXTest, Window window,
-               std::initializer_list<KeySym> keys) {
+bool PressKeys(Display* display, bool haveXTest, Window window, std::initializer_list<KeySym> keys,
+               int presses = 1) {
     if (!display || !haveXTest) return false;
     // The window may close at any time during a capture: its requests then fail here
     // instead of ending the program, and no key goes to whatever took its place.
@@ -79,9 +80,11 @@ bool PressKeys(Display* display, bool haveXTest, Window window,
         if (!code) return false;
         codes.push_back(code);
     }
-    for (KeyCode code : codes) XTestFakeKeyEvent(display, code, True, CurrentTime);
-    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
-        XTestFakeKeyEvent(display, *it, False, CurrentTime);
+    for (int i = 0; i < presses; ++i) {
+        for (KeyCode code : codes) XTestFakeKeyEvent(display, code, True, CurrentTime);
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+            XTestFakeKeyEvent(display, *it, False, CurrentTime);
+    }
     return !trap.Failed();
 }
 
@@ -220,14 +223,40 @@ bool X11Platform::GrabLiveArea(const wxRect& area, wxImage& out) {
     return true;
 }
 
-bool X11Platform::SendCtrlHome(WindowHandle window) {
-    Display* display = XDisplay();
-    return PressKeys(display, ServerExtensions().test, window, {XK_Control_L, XK_Home});
-}
-
 bool X11Platform::SendPageDown(WindowHandle window) {
     Display* display = XDisplay();
     return PressKeys(display, ServerExtensions().test, window, {XK_Next});
+}
+
+bool X11Platform::SendPageUp(WindowHandle window, int presses) {
+    Display* display = XDisplay();
+    return PressKeys(display, ServerExtensions().test, window, {XK_Prior}, presses);
+}
+
+bool X11Platform::SendWheel(WindowHandle window, const wxPoint& at, int steps) {
+    Display* display = XDisplay();
+    if (!display || !ServerExtensions().test || !window) return false;
+    X11ErrorTrap trap(display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, Window(window), &attributes) || trap.Failed()) return false;
+    Window rootWindow = 0, child = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    const bool known = XQueryPointer(display, DefaultRootWindow(display), &rootWindow, &child, &x,
+                                     &y, &wx, &wy, &mask);
+    const int screen = DefaultScreen(display);
+    const bool moved = !known || x != at.x || y != at.y;
+    // The server hands each notch to the window under the pointer as it takes the
+    // event, so the pointer may go back at once.
+    if (moved) XTestFakeMotionEvent(display, screen, at.x, at.y, CurrentTime);
+    const unsigned button = steps > 0 ? 5 : 4;  // the wheel's notches, down and up
+    for (int i = 0; i < std::abs(steps); ++i) {
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+    }
+    if (moved && known) XTestFakeMotionEvent(display, screen, x, y, CurrentTime);
+    XSync(display, False);
+    return !trap.Failed();
 }
 
 void X11Platform::Wait(int milliseconds) {

@@ -26,6 +26,9 @@ packages=(
   # grim for reference grabs
   sway swaybg xwayland dbus-daemon dbus-bin pipewire-bin xdg-desktop-portal
   xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim
+  # test: real programs to capture while they scroll: a browser, a pager in the
+  # terminal, a two-pane window of another toolkit
+  chromium less tk
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -35,6 +35,7 @@ wxBEGIN_EVENT_TABLE(TavCaptureTaskBarIcon, wxTaskBarIcon)
     EVT_UPDATE_UI(XRCID("ID_BITMAPBUTTON_FULLSCREEN"), TavCaptureTaskBarIcon::OnUpdateMode)
     EVT_MENU(XRCID("ID_MENUITEM_EXIT"), TavCaptureTaskBarIcon::OnExit)
     EVT_MENU(XRCID("ID_MENUITEM_OPEN_MAIN"), TavCaptureTaskBarIcon::OnOpen)
+    EVT_MENU(XRCID("ID_MENUITEM_STOP_CAPTURE"), TavCaptureTaskBarIcon::OnStopCapture)
     // GTK reports a left click as "activate", which arrives as a button-down event;
     // other toolkits send the release.
     EVT_TASKBAR_LEFT_DOWN(TavCaptureTaskBarIcon::OnClick)
@@ -54,6 +55,19 @@ void TavCaptureTaskBarIcon::ShowTrayIcon() {
     SetIcon(wxXmlResource::Get()->LoadIcon("EXID_ICON_APP_16"), "Morvane Screen Capture");
 }
 
+namespace {
+wxString ScrollingProgressText(int pages, int rows) {
+    return wxString::Format("Scrolling capture: %d pages, %d rows so far", pages, rows);
+}
+}  // namespace
+
+void TavCaptureTaskBarIcon::ShowScrollingProgress(int pages, int rows) {
+    SetIcon(wxXmlResource::Get()->LoadIcon("EXID_ICON_APP_16"),
+            "Morvane Screen Capture\n" + ScrollingProgressText(pages, rows) +
+                ".\nPress Esc, or choose \"Stop capture\" in this icon's menu, to stop it and keep "
+                "the pages so far.");
+}
+
 bool TavCaptureTaskBarIcon::IsReachable() const {
     return IsIconInstalled() && wxTaskBarIcon::IsAvailable();
 }
@@ -63,7 +77,15 @@ bool TrayIconReachable() {
 }
 
 wxMenu* TavCaptureTaskBarIcon::CreatePopupMenu() {
-    return wxXmlResource::Get()->LoadMenu("ID_MENU_TASKBAR");
+    // During a scrolling capture the other commands would disturb it (the main dialog
+    // would show over the window being captured): only the way to stop it is offered.
+    CaptureController& controller = CaptureController::Get();
+    if (!controller.scrolling) return wxXmlResource::Get()->LoadMenu("ID_MENU_TASKBAR");
+    wxMenu* menu = wxXmlResource::Get()->LoadMenu("ID_MENU_CAPTURING");
+    if (menu && menu->FindItem(XRCID("ID_MENUITEM_CAPTURE_PROGRESS")))
+        menu->SetLabel(XRCID("ID_MENUITEM_CAPTURE_PROGRESS"),
+                       ScrollingProgressText(controller.scrolledPages, controller.scrolledRows));
+    return menu;
 }
 
 bool TavCaptureTaskBarIcon::PopupMenu(wxMenu* menu) {
@@ -103,7 +125,8 @@ void TavCaptureTaskBarIcon::OnClick(wxTaskBarIconEvent&) {
 
 void TavCaptureTaskBarIcon::OpenMainDialog() {
     TavCaptureDlg* dialog = TavCaptureDlg::current;
-    if (!dialog) return;
+    // Not during a capture: the dialog would show in the picture.
+    if (!dialog || CaptureController::Get().busy) return;
     if (dialog->IsShown() && !dialog->IsIconized()) return;
     dialog->BringToFront();
 }
@@ -111,4 +134,8 @@ void TavCaptureTaskBarIcon::OpenMainDialog() {
 void TavCaptureTaskBarIcon::OnExit(wxCommandEvent&) {
     // Consumed here: the menu's other handlers must not see it.
     if (TavCaptureDlg* dialog = TavCaptureDlg::current) dialog->EndProgram();
+}
+
+void TavCaptureTaskBarIcon::OnStopCapture(wxCommandEvent&) {
+    CaptureController::Get().StopScrolling();
 }

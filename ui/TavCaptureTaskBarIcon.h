@@ -12,6 +12,9 @@ public:
     ~TavCaptureTaskBarIcon() override;
     // Adds the icon to the notification area or refreshes it there.
     void ShowTrayIcon();
+    // Shows the icon during a scrolling capture, its tooltip telling how far it got and
+    // how to stop it; its menu then offers only that.
+    void ShowScrollingProgress(int pages, int rows);
 
     // Whether the icon can be seen now: it is set and a notification area (system
     // tray) runs on the display. Without one, hiding the main dialog to the tray
@@ -30,6 +33,7 @@ private:
     void OnUpdateMode(wxUpdateUIEvent& event);
     void OnOpen(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
+    void OnStopCapture(wxCommandEvent& event);
     void OnClick(wxTaskBarIconEvent& event);
     void OpenMainDialog();
 

@@ -398,3 +398,42 @@ config_entries() {
     awk '/^\[.*\]$/ { group = substr($0, 2, length($0) - 2); next }
          /=/ { print group "/" $0 }' "$1"
 }
+
+# start_scrolling_program INTERVAL: starts a fresh copy of the program (in
+# PROGRAM_FOLDER) set for scrolling captures from the top, INTERVAL ms after every
+# scroll, saved as files in $captures, and waits for its main dialog.
+start_scrolling_program() {
+    export XDG_RUNTIME_DIR="$E2E_SCRATCH/run"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    PROGRAM_FOLDER=$(fresh_program_folder)
+    capture_config "$PROGRAM_FOLDER" 2
+    printf '[CaptureMode/Scroll]\nInterval=%s\nFromTop=1\n' "$1" >>"$PROGRAM_FOLDER/config"
+    start_kestrun "$PROGRAM_FOLDER/kestrun"
+    wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
+}
+
+# scrolling_capture_at X Y N WHAT: a scrolling capture through the hot key, picking
+# the point (X, Y); prints the path of the Nth picture file once it is saved.
+scrolling_capture_at() {
+    local x=$1 y=$2 n=$3 what=$4
+    xdotool key Print
+    wait_until overlay_shown || fail "$what: no overlay"
+    xdotool mousemove "$x" "$y" click 1
+    saved_capture "$n" "$what"
+}
+
+# text_lines_in_order FILE COUNT [EXTRA]: the picture shows COUNT text lines, line k
+# ending (1 + k % 40) characters further right than a line of no characters (lines
+# such as "0007 xxxxxxxx"), each once and in order, then at most EXTRA more lines
+# (a pager's end mark). Prints the rightmost columns on failure.
+text_lines_in_order() {
+    local file=$1 count=$2 extra=${3:-0} widths
+    widths=$("$KESTRUN_BUILD_DIR/fixtures/png_compare" lines "$file")
+    echo "$widths" | awk -v count="$count" -v extra="$extra" '
+        { w[NR - 1] = $1 }
+        END {
+            if (NR < count || NR > count + extra) { print NR " lines, expected " count; exit 1 }
+            for (k = 1; k < count; k++)
+                if ((k % 40 == 0) != (w[k] < w[k - 1])) { print "line " k " out of order"; exit 1 }
+        }' || { echo "$widths" | tr '\n' ' ' >&2; return 1; }
+}

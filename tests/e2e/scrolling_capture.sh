@@ -6,19 +6,9 @@
 . "$(dirname "$0")/lib.sh"
 
 fixtures=$KESTRUN_BUILD_DIR/fixtures
-export XDG_RUNTIME_DIR="$E2E_SCRATCH/run"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-folder=$(fresh_program_folder)
-capture_config "$folder" 2
-cat >>"$folder/config" <<CONFIG
-[CaptureMode/Scroll]
-Interval=300
-FromTop=1
-CONFIG
-
-start_kestrun "$folder/kestrun"
+start_scrolling_program 300
+folder=$PROGRAM_FOLDER
 first=$KESTRUN_PID
-wait_for_window "$MAIN_TITLE" "$first" >/dev/null
 
 # A feed far longer than the test waits for: 60,000 rows, 280 a Page Down.
 "$fixtures/scroll_fixture" 60000 200 300 280 >"$E2E_SCRATCH/fixture.out" &
@@ -56,4 +46,21 @@ press_keys_in "$(message_box "$second")" Return
 wait_for_exit "$second"
 [ "$KESTRUN_STATUS" -eq 0 ] || fail "the second start ended with status $KESTRUN_STATUS"
 kill -0 "$first" || fail "the first instance ended"
+
+# During a capture the tray icon is back (its tooltip tells the progress) and its menu
+# stops the capture, which delivers the pages so far.
+KESTRUN_PID=$first
+before=$(grep -c '^page down' "$E2E_SCRATCH/fixture.out")
+xdotool mousemove 1300 150
+xdotool key Print
+wait_until overlay_shown || fail "no overlay for the second capture"
+xdotool mousemove $((cx + 100)) $((cy + 150)) click 1
+wait_until sh -c "[ \$(grep -c '^page down' '$E2E_SCRATCH/fixture.out') -ge $((before + 4)) ]" ||
+    fail "the window did not scroll for the second capture"
+choose_tray_item s
+file=$(saved_capture 2 "scrolling capture stopped from the tray menu")
+result=$("$fixtures/png_compare" scrolled "$file") || fail "the picture is not the window's rows: $result"
+rows=$(echo "$result" | awk '{ print $3 }')
+[ "$rows" -ge 1120 ] && [ "$rows" -lt 60000 ] || fail "$rows rows after stopping from the tray menu"
+wait_until tray_icon || fail "no tray icon after the capture"
 echo "ok: $result"

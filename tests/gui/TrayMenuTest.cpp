@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "capture/CaptureController.h"
 #include "gui/DialogDriver.h"
 #include "settings/CaptureSettings.h"
 #include "support/SettingsRestorer.h"
@@ -100,4 +101,29 @@ TEST(TrayMenu, PopupInsideTheModalRunShowsTheModeAndDeliversTheCommand) {
     keys.Stop();
     EXPECT_EQ(checks, std::vector<bool>({false, true, false, false}));
     EXPECT_EQ(chosen, XRCID("ID_BITMAPBUTTON_SCROLLING"));
+}
+
+// During a scrolling capture the menu tells how far it got and offers only to stop
+// it: the other commands would show the main dialog over the window being captured.
+TEST(TrayMenu, DuringAScrollingCaptureItOnlyStopsIt) {
+    LoadArchive();
+    CaptureController& controller = CaptureController::Get();
+    controller.scrolling = true;
+    controller.scrolledPages = 12;
+    controller.scrolledRows = 5400;
+    MenuProbe icon;
+    std::unique_ptr<wxMenu> menu(icon.Menu());
+    controller.scrolling = false;
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->GetMenuItemCount(), 2u);
+    EXPECT_EQ(menu->GetLabel(XRCID("ID_MENUITEM_CAPTURE_PROGRESS")),
+              "Scrolling capture: 12 pages, 5400 rows so far");
+    EXPECT_FALSE(menu->IsEnabled(XRCID("ID_MENUITEM_CAPTURE_PROGRESS")));
+    ASSERT_NE(menu->FindItem(XRCID("ID_MENUITEM_STOP_CAPTURE")), nullptr);
+    EXPECT_EQ(menu->FindItem(XRCID("ID_MENUITEM_OPEN_MAIN")), nullptr);
+    EXPECT_EQ(menu->FindItem(XRCID("ID_MENUITEM_EXIT")), nullptr);
+    // Afterwards the menu is the usual one again.
+    std::unique_ptr<wxMenu> usual(icon.Menu());
+    ASSERT_TRUE(usual);
+    EXPECT_NE(usual->FindItem(XRCID("ID_MENUITEM_EXIT")), nullptr);
 }

@@ -357,6 +357,78 @@ TEST(PageStitcher, MarginIsBlankAroundTheRowsAndMemoryStaysNearThePicture) {
     EXPECT_LE(stitcher.PeakBytes(), raw * 3 / 2);
 }
 
+// Draws a scroll bar into the rightmost `width` columns: a grey track with a dark thumb
+// whose place follows the scroll position, as the thumb of a long document does.
+void DrawScrollBar(ScrollPage& page, int width, int scroll) {
+    const int w = page.bitmap.GetWidth(), h = page.bitmap.GetHeight();
+    const int thumbTop = 10 + scroll / 8;
+    for (int y = 0; y < h; ++y)
+        for (int x = w - width; x < w; ++x) {
+            unsigned char* p = page.bitmap.GetData() + (y * w + x) * 3;
+            const bool thumb = x > w - width + 1 && y >= thumbTop && y < thumbTop + 40;
+            p[0] = p[1] = p[2] = thumb ? 0x40 : 0xe0;
+        }
+    page.HashRows();
+}
+
+TEST(PageStitcher, AScrollBarWhoseThumbMovesIsLeftOut) {
+    struct Case {
+        const char* what;
+        int header;
+        std::vector<int> scrolls;
+    } cases[] = {
+        {"below a header", 40, {0, 120, 240, 360, 400, 400}},
+        {"small steps", 0, {0, 24, 48, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PageStitcher stitcher;
+        for (int scroll : c.scrolls) {
+            auto page = Grab({0, 0, 200, 300}, scroll, 1 << 30, c.header);
+            DrawScrollBar(*page, 15, scroll);
+            ASSERT_TRUE(stitcher.Add(std::move(page)));
+        }
+        Picture out;
+        ASSERT_TRUE(stitcher.Finish(out, 0));
+        // The thumb's columns go; the track's border column stays. Every row once.
+        ASSERT_EQ(out.GetWidth(), 200 - 13);
+        ASSERT_EQ(out.GetHeight(), c.header + c.scrolls.back() + 300 - c.header);
+        for (int y = c.header; y < out.GetHeight(); ++y)
+            for (int x : {0, 100, 184}) {
+                unsigned char want[3];
+                ContentPixel(x, y - c.header, want);
+                ASSERT_EQ(0, memcmp(out.GetData() + (y * out.GetWidth() + x) * 3, want, 3))
+                    << "row " << y << " column " << x;
+            }
+    }
+}
+
+TEST(MeasureMove, HowFarTheContentMovedBetweenTwoGrabs) {
+    struct Case {
+        const char* what;
+        int header, from, to;
+        int rows, content;
+    } cases[] = {
+        {"one wheel step", 0, 0, 53, 53, 300},
+        {"below a header", 40, 100, 220, 120, 260},
+        {"not moved", 0, 70, 70, 0, 300},
+        {"moved further than a page", 0, 0, 400, -1, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto before = Grab({0, 0, 64, 300}, c.from, 1 << 30, c.header);
+        auto after = Grab({0, 0, 64, 300}, c.to, 1 << 30, c.header);
+        const ContentMove move = MeasureMove(*before, *after);
+        EXPECT_EQ(move.rows, c.rows);
+        if (c.rows > 0) {
+            EXPECT_EQ(move.content, c.content);
+        }
+        // The pages themselves are left as they were.
+        EXPECT_EQ(before->trimmed, (PageRect{0, 0, 64, 300}));
+        EXPECT_EQ(after->trimmed, (PageRect{0, 0, 64, 300}));
+    }
+}
+
 TEST(PageStitcher, NothingToFinishWithoutPages) {
     PageStitcher stitcher;
     Picture out;

@@ -283,7 +283,12 @@ TEST_F(ScrollingCaptureTest, HookPagesBelowAFixedHeaderAreJoinedInOrder) {
     std::vector<std::string> calls = {"cap01 hooked", "cap02"};
     for (int page = 0; page < 4; ++page) calls.insert(calls.end(), cycle.begin(), cycle.end());
     EXPECT_EQ(ScriptedLibrary::calls, calls);
-    EXPECT_EQ(fake->scrollLog.front(), "ctrl+home");
+    // The window ignores the wheel (a notch down, then up, moves nothing): Page Up
+    // takes it to the top, Page Down moves it on; Ctrl+Home is a command to some programs.
+    const std::vector<std::string> start = {"wheel 1", "wheel -1", "pageup 10", "pageup 10"};
+    ASSERT_GE(fake->scrollLog.size(), start.size());
+    EXPECT_EQ(std::vector<std::string>(fake->scrollLog.begin(), fake->scrollLog.begin() + 4),
+              start);
 
     // The header once, then every content row once, from the top; no footer.
     ASSERT_EQ(out.GetSize(), wxSize(273, 30 + 700 + 290));
@@ -305,9 +310,98 @@ TEST_F(ScrollingCaptureTest, HookCaptureStartsWhereTheWindowIsWithoutScrollFromT
     WindowNode node = window.Node();
     Picture out;
     ASSERT_TRUE(CaptureController::Get().ScrollByHook({&node, false}, out));
-    EXPECT_EQ(std::count(fake->scrollLog.begin(), fake->scrollLog.end(), "ctrl+home"), 0);
+    EXPECT_EQ(std::count(fake->scrollLog.begin(), fake->scrollLog.end(), "pageup 10"), 0);
     ASSERT_EQ(out.GetSize(), wxSize(290, 200 + 350));
     ExpectContent(out, 290, 550, 200);
+}
+
+// A window that takes the wheel scrolls by it at the picked point, whatever has the
+// keyboard focus: no key reaches it. A notch tells how far one moves the content.
+TEST_F(ScrollingCaptureTest, AWindowThatTakesTheWheelScrollsByItAtThePickedPoint) {
+    struct Case {
+        const char* what;
+        bool fromTop;
+        wxPoint picked, wheeledAt;
+        int start;
+        std::vector<std::string> log;
+    } cases[] = {
+        // 40 rows a notch, 350 rows between the bands: 6 notches a page.
+        {"from the top",
+         true,
+         {150, 300},
+         {150, 300},
+         500,
+         {"wheel 1", "wheel -40", "wheel -40", "wheel 6"}},
+        // Left where the user had it: back up after the measuring notch.
+        {"from where it is",
+         false,
+         {150, 300},
+         {150, 300},
+         500,
+         {"wheel 1", "wheel -1", "wheel 6"}},
+        // At the end already: the notch down moves nothing, the one up does.
+        {"at the end", false, {150, 300}, {150, 300}, 2000, {"wheel 1", "wheel -1", "wheel 1"}},
+        // Picked outside the page area (the frame): the middle of the page area.
+        {"picked on the frame",
+         true,
+         {101, 51},
+         {105 + 145, 75 + 175},
+         0,
+         {"wheel 1", "wheel -40", "wheel -40", "wheel 6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowNode node = ScriptFeed(10000, 2000);  // Page Down would pass a page: unused
+        fake->wheelStep = 40;
+        fake->scrollPosition = c.start;
+        fake->scrollLog.clear();
+        fake->wheelPoints.clear();
+        Settings().scrollFromTop = c.fromTop;
+        Picture out;
+        WindowHit hit{&node, true, c.picked};
+        ASSERT_TRUE(CaptureController::Get().ScrollByHook(hit, out));
+        ASSERT_GE(fake->scrollLog.size(), c.log.size());
+        EXPECT_EQ(std::vector<std::string>(fake->scrollLog.begin(),
+                                           fake->scrollLog.begin() + c.log.size()),
+                  c.log);
+        for (const std::string& entry : fake->scrollLog) EXPECT_EQ(entry.rfind("wheel", 0), 0u);
+        for (const wxPoint& at : fake->wheelPoints) EXPECT_EQ(at, c.wheeledAt);
+        const int first = c.fromTop ? 0 : std::min(c.start, 2000);
+        ASSERT_EQ(out.GetSize(), wxSize(290, 2000 + 350 - first));
+        ExpectContent(out, 290, 2000 + 350 - first, first);
+    }
+}
+
+// Stopped from the tray icon's menu (through the controller) while the window scrolls:
+// the pages so far are the picture; the progress was told after every page.
+TEST_F(ScrollingCaptureTest, StopAskedMidCaptureDeliversThePagesSoFar) {
+    struct Host : CaptureHost {
+        bool SelectOnOverlay(const SharedPicture&, WindowNode&, OverlaySelection&) override {
+            return false;
+        }
+        void SendToTargets(const Picture&) override {}
+        void CaptureEnded() override {}
+        void ScrollingProgress(int pages, int rows) override {
+            progress.push_back({pages, rows});
+            if (pages == 3) CaptureController::Get().StopScrolling();
+        }
+        int responsive = 0;
+        void KeepResponsive() override { ++responsive; }
+        std::vector<std::pair<int, int>> progress;
+    } host;
+    CaptureController& controller = CaptureController::Get();
+    CaptureHost* before = controller.SetHost(&host);
+    WindowNode node = ScriptFeed(250, 100000);
+    Picture out;
+    const bool captured = controller.ScrollByHook({&node, false}, out);
+    controller.SetHost(before);
+    ASSERT_TRUE(captured);
+    EXPECT_FALSE(controller.scrolling);
+    ASSERT_EQ(out.GetSize(), wxSize(290, 850));
+    ExpectContent(out, 290, 850);
+    const std::vector<std::pair<int, int>> progress = {{0, 0}, {1, 350}, {2, 600}, {3, 850}};
+    EXPECT_EQ(host.progress, progress);
+    EXPECT_GT(host.responsive, 0);
 }
 
 TEST_F(ScrollingCaptureTest, HookCaptureFailsWithoutLibraryEntryOrWidth) {
