@@ -117,26 +117,24 @@ void CaptureController::ReportTooLarge(long long width, long long height) {
 bool CaptureController::WaylandSelection(int& mode, OverlaySelection& selection) {
     // Said once a run: the user learns it the first time and knows it afterwards.
     static bool toldScrolling = false, toldWindows = false;
+    const auto tellOnce = [](bool& told, const char* text) {
+        if (!told) platform::ShowMessage(text, "Message", wxOK | wxICON_INFORMATION);
+        told = true;
+    };
     if (mode == CaptureMode::Scrolling) {
         // No way to scroll another program's window or read it live there.
-        if (!toldScrolling)
-            platform::ShowMessage(
-                "On Wayland a window cannot be scrolled for a capture: the "
-                "visible part of the window is captured.",
-                "Message", wxOK | wxICON_INFORMATION);
-        toldScrolling = true;
+        tellOnce(toldScrolling,
+                 "On Wayland a window cannot be scrolled for a capture: the visible part of "
+                 "the window is captured.");
         mode = CaptureMode::Window;
     }
     // The window tree holds only X11 programs' windows; under the pointer anywhere else
     // lies the desktop, and taking it would capture the whole screen instead of the
     // window the user sees there. A region drawn around it captures that window.
     if (mode != CaptureMode::Window || selection.hit.node != &root) return true;
-    if (!toldWindows)
-        platform::ShowMessage(
-            "On Wayland only windows of X11 programs can be picked. Drag a "
-            "rectangle around the window to capture it.",
-            "Message", wxOK | wxICON_INFORMATION);
-    toldWindows = true;
+    tellOnce(toldWindows,
+             "On Wayland only windows of X11 programs can be picked. Drag a rectangle around "
+             "the window to capture it.");
     CaptureSettings& settings = Settings();
     const int modeBefore = settings.mode;
     const bool fixedStart = settings.regionFixedStartPoint,

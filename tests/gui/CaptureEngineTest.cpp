@@ -19,17 +19,14 @@
 #include "platform/X11Platform.h"
 #include "settings/CaptureSettings.h"
 #include "support/SettingsRestorer.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
+// Events already queued are handled before the first look.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
+    wxTheApp->Yield(true);
+    return testsupport::YieldUntil(condition, timeoutMs);
 }
 
 std::string Output(const std::string& command) {

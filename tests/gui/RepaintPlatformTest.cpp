@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/X11Platform.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -20,14 +21,10 @@ platform::X11Platform& X11() {
     return dynamic_cast<platform::X11Platform&>(platform::Get());
 }
 
+// Events already queued are handled before the first look.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return condition();
+    wxTheApp->Yield(true);
+    return testsupport::YieldUntil(condition, timeoutMs);
 }
 
 wxString Fixture(const wxString& name, const wxString& arguments) {
