@@ -104,10 +104,18 @@ is_minimised() {
 press_keys_in() {
     local id=$1
     shift
-    xdotool windowactivate "$id" 2>/dev/null || true
-    wait_until test "$(xdotool getactivewindow 2>/dev/null)" = "$id" ||
-        fail "window $id did not become active"
+    ACTIVATE_TRIES=0
+    wait_until active_or_asked "$id" || fail "window $id did not become active"
     xdotool key --clearmodifiers "$@"
+}
+
+# active_or_asked ID: window ID is the active one; if not, asks the window manager to
+# activate it (again every second: a loaded window manager sometimes lets a request
+# pass, and a user would click once more).
+active_or_asked() {
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
+    if [ $((ACTIVATE_TRIES++ % 10)) -eq 0 ]; then xdotool windowactivate "$1" 2>/dev/null || true; fi
+    return 1
 }
 
 # message_box [PID]: prints the id of a message box of the program on the screen:
@@ -246,10 +254,34 @@ stays() {
     "$@" || fail "$what (changed again)"
 }
 
+# describe_stuck PID: tells what a program that should have ended is doing (its
+# windows, its output, and where its threads are when gdb is at hand), so a rare
+# hang found by a test run can be understood from the run's log alone.
+describe_stuck() {
+    local pid=$1 id
+    echo "-- windows of $pid (the active one: $(xdotool getactivewindow 2>/dev/null)):" >&2
+    for id in $(xdotool search --all --pid "$pid" "" 2>/dev/null); do
+        echo "$id \"$(xdotool getwindowname "$id" 2>/dev/null)\"" \
+            "$(xwininfo -id "$id" 2>/dev/null | awk '/Map State:/ { print $3 }')" >&2
+    done
+    if [ -n "${KESTRUN_LOG:-}" ] && [ -s "$KESTRUN_LOG" ]; then
+        echo "-- its output:" >&2
+        tail -n 20 "$KESTRUN_LOG" >&2
+    fi
+    if command -v gdb >/dev/null; then
+        echo "-- its threads:" >&2
+        timeout 60 gdb -p "$pid" -batch -ex "thread apply all bt 25" 2>/dev/null |
+            grep -E '^(Thread|#)' >&2 || true
+    fi
+}
+
 # wait_for_exit [PID]: waits for the program to end; KESTRUN_STATUS is its exit status.
 wait_for_exit() {
     local pid=${1:-$KESTRUN_PID}
-    wait_until sh -c "! kill -0 $pid" || fail "process $pid still runs after ${E2E_TIMEOUT}s"
+    wait_until sh -c "! kill -0 $pid" || {
+        describe_stuck "$pid"
+        fail "process $pid still runs after ${E2E_TIMEOUT}s"
+    }
     KESTRUN_STATUS=0
     wait "$pid" || KESTRUN_STATUS=$?
 }
