@@ -23,9 +23,12 @@ crash_with_reply() {
 
     # The report runs inside the signal handler; a signal sent from outside must
     # find the program idle (a real fault strikes in the program's own code, not
-    # half-way through a call into the X library).
+    # half-way through a call into the X library). It goes to the user-interface
+    # thread, as that thread's own fault would: sent to the process, the kernel may
+    # hand it to any other thread, where a fault ends the program without an offer.
     wait_until_idle
-    kill -SEGV "$KESTRUN_PID"
+    python3 -c 'import ctypes, sys; pid = int(sys.argv[1]); sys.exit(ctypes.CDLL(None, use_errno=True).tgkill(pid, pid, 11) != 0)' "$KESTRUN_PID" ||
+        fail "the fault signal could not be sent"
     wait_until xdotool search --all --onlyvisible --pid "$KESTRUN_PID" --name '^Debug report' ||
         fail "no crash report offered: $(cat "$KESTRUN_LOG")"
     id=$(xdotool search --all --onlyvisible --pid "$KESTRUN_PID" --name '^Debug report' | head -1)

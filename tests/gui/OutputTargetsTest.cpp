@@ -109,10 +109,11 @@ std::vector<wxString> ReadLines(const wxString& path) {
 
 void WriteScript(const wxString& path, const wxString& log) {
     wxFFile script(path, "w");
-    // One line per call: the argument count, then each argument in brackets.
+    // One line per call: the argument count, then each argument in brackets. The line
+    // goes out in one write, so programs started at once never mix their lines.
     script.Write(
-        "#!/bin/sh\n{ printf '%s' \"$#\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done; "
-        "echo; } >> '" +
+        "#!/bin/sh\nline=$#; for a in \"$@\"; do line=\"$line [$a]\"; done; "
+        "printf '%s\\n' \"$line\" >> '" +
         log + "'\n");
     script.Close();
     chmod(path.fn_str(), 0755);
