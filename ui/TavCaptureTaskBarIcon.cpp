@@ -52,7 +52,12 @@ TavCaptureTaskBarIcon::~TavCaptureTaskBarIcon() {
 }
 
 void TavCaptureTaskBarIcon::ShowTrayIcon() {
-    SetIcon(wxXmlResource::Get()->LoadIcon("EXID_ICON_APP_16"), "Morvane Screen Capture");
+    SetIcon(AppIcon(), "Morvane Screen Capture");
+}
+
+const wxIcon& TavCaptureTaskBarIcon::AppIcon() {
+    if (!appIcon.IsOk()) appIcon = wxXmlResource::Get()->LoadIcon("EXID_ICON_APP_16");
+    return appIcon;
 }
 
 namespace {
@@ -62,7 +67,7 @@ wxString ScrollingProgressText(int pages, int rows) {
 }  // namespace
 
 void TavCaptureTaskBarIcon::ShowScrollingProgress(int pages, int rows) {
-    SetIcon(wxXmlResource::Get()->LoadIcon("EXID_ICON_APP_16"),
+    SetIcon(AppIcon(),
             "Morvane Screen Capture\n" + ScrollingProgressText(pages, rows) +
                 ".\nPress Esc, or choose \"Stop capture\" in this icon's menu, to stop it and keep "
                 "the pages so far.");

@@ -1,6 +1,7 @@
 // The notification-area icon and its menu.
 #pragma once
 
+#include <wx/icon.h>
 #include <wx/menu.h>
 #include <wx/taskbar.h>
 
@@ -36,7 +37,10 @@ private:
     void OnStopCapture(wxCommandEvent& event);
     void OnClick(wxTaskBarIconEvent& event);
     void OpenMainDialog();
+    // The icon's picture, read from the resources once (progress sets it every page).
+    const wxIcon& AppIcon();
 
+    wxIcon appIcon;
     // Never shown; only the menu's owner. Created with the first menu.
     wxWindow* menuHost = nullptr;
 
