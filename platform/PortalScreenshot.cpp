@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "platform/SessionBus.h"
 #include "platform/X11Platform.h"
 
 namespace platform {
@@ -16,29 +17,6 @@ namespace {
 
 const char* const kPortalName = "org.freedesktop.portal.Desktop";
 const char* const kPortalPath = "/org/freedesktop/portal/desktop";
-
-// Owns a GLib object reference or allocation.
-template <typename T, void (*Free)(T*)>
-struct GOwned {
-    T* p = nullptr;
-    GOwned() = default;
-    explicit GOwned(T* p) : p(p) {}
-    ~GOwned() {
-        if (p) Free(p);
-    }
-    GOwned(const GOwned&) = delete;
-    GOwned& operator=(const GOwned&) = delete;
-};
-void UnrefObject(GDBusConnection* object) {
-    g_object_unref(object);
-}
-void FreeString(char* text) {
-    g_free(text);
-}
-using OwnedBus = GOwned<GDBusConnection, UnrefObject>;
-using OwnedString = GOwned<char, FreeString>;
-using OwnedVariant = GOwned<GVariant, g_variant_unref>;
-using OwnedError = GOwned<GError, g_error_free>;
 
 // The portal's answers by request object: the response code and the picture's address.
 struct Answers {
@@ -56,25 +34,6 @@ void OnResponse(GDBusConnection*, const char*, const char* objectPath, const cha
     if (results && g_variant_lookup(results, "uri", "&s", &uri)) address = uri;
     if (results) g_variant_unref(results);
     static_cast<Answers*>(data)->byRequest[objectPath] = {response, address};
-}
-
-// The session bus, when one is named. Without one GIO would try to start a bus of
-// its own through X11, and a desktop without a bus has no portal to ask anyway.
-GDBusConnection* SessionBus(wxString& error) {
-    const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
-    bool named = address && *address;
-    if (!named) {
-        const char* runtime = g_getenv("XDG_RUNTIME_DIR");
-        named = runtime && g_file_test((std::string(runtime) + "/bus").c_str(), G_FILE_TEST_EXISTS);
-    }
-    if (!named) {
-        error = "there is no session bus";
-        return nullptr;
-    }
-    OwnedError failure;
-    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &failure.p);
-    if (!bus) error = wxString::FromUTF8(failure.p->message);
-    return bus;
 }
 
 // The request object the portal makes for our token: the bus name's digits, "_" for ".".
@@ -139,11 +98,10 @@ bool TakePortalScreenshot(wxImage& out, wxString& error, int timeoutMs) {
     g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
     g_variant_builder_add(&options, "{sv}", "interactive", g_variant_new_boolean(FALSE));
     g_variant_builder_add(&options, "{sv}", "modal", g_variant_new_boolean(FALSE));
-    OwnedError failure;
-    OwnedVariant reply(g_dbus_connection_call_sync(
-        bus.p, kPortalName, kPortalPath, "org.freedesktop.portal.Screenshot", "Screenshot",
-        g_variant_new("(sa{sv})", "", &options), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE,
-        timeoutMs, nullptr, &failure.p));
+    wxString callError;
+    OwnedVariant reply(CallBus(bus.p, kPortalName, kPortalPath, "org.freedesktop.portal.Screenshot",
+                               "Screenshot", g_variant_new("(sa{sv})", "", &options),
+                               G_VARIANT_TYPE("(o)"), timeoutMs, callError));
 
     std::string request = expected;
     bool answered = false;
@@ -181,7 +139,7 @@ bool TakePortalScreenshot(wxImage& out, wxString& error, int timeoutMs) {
     g_main_context_unref(context);
 
     if (!reply.p) {
-        error = "the desktop portal does not answer: " + wxString::FromUTF8(failure.p->message);
+        error = "the desktop portal does not answer: " + callError;
         return false;
     }
     if (!answered) {
