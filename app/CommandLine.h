@@ -23,6 +23,13 @@ struct CommandLineRequest {
     int oneShotMode = -1;
     std::string outputPath;   // "-" for standard output
     int outputFileType = -1;  // a CaptureFileType, from the extension (PNG for "-")
+    // --delay=SECONDS with --capture or a one-shot: 0 to 60, or -1 when not given.
+    int delay = -1;
+    // --monitor with --fullscreen -o: "current" (the monitor under the pointer) or a
+    // monitor's number (0 the primary).
+    bool monitorGiven = false;
+    bool monitorCurrent = false;
+    int monitorNumber = -1;
     std::string error;
 };
 

@@ -48,6 +48,9 @@ public:
         error = errno;
     }
     void CaptureEnded() override {}
+    void KeepResponsive() override { KeepProgramResponsive(); }
+    void CountdownTick(int seconds) override { countdown.Tick(seconds); }
+    void CountdownEnded() override { countdown.End(); }
 
     const int fileType;
     const wxString path;
@@ -55,6 +58,9 @@ public:
     bool delivered = false;
     bool written = false;
     int error = 0;
+
+private:
+    CountdownDisplay countdown{false};
 };
 
 // Where path cannot take a file at all, said before anything is captured; a folder
@@ -93,16 +99,22 @@ int RunOneShotCapture(const CommandLineRequest& request) {
     CaptureSettings& settings = Settings();
     settings.mode = request.oneShotMode;
     settings.regionFixedStartPoint = settings.regionFixedRegion = false;
+    // Likewise the whole screen and no delay, unless the command line asks: a script
+    // must not change its pace or picture with the settings.
+    settings.captureDelay = request.delay > 0 ? request.delay : 0;
+    settings.fullScreenMonitor =
+        request.monitorCurrent ? FullScreenMonitor::UnderPointer : FullScreenMonitor::All;
 
     OneShotHost host(request.outputFileType, path);
     CaptureController& controller = CaptureController::Get();
+    controller.monitorNumber = request.monitorCurrent ? -1 : request.monitorNumber;
     CaptureHost* previous = controller.SetHost(&host);
     controller.Capture();
     controller.SetHost(previous);
 
     if (host.written) return EXIT_SUCCESS;
     const wxString target = path == "-" ? wxString("to standard output") : "'" + path + "'";
-    if (host.cancelled)
+    if (host.cancelled || controller.CountdownCancelled())
         Say("cancelled; nothing was written.");
     else if (host.delivered)
         Say(wxString::Format("cannot write %s: %s", target, WriteFailureReason(host.error)));

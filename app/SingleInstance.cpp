@@ -24,12 +24,14 @@
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "platform/ProcessState.h"
+#include "settings/CaptureSettings.h"
 #include "ui/TavCaptureDlg.h"
 
 const char* const InstanceCheckerName = "7A265A45-5E8D-4d4f-B4DC-3A9F6BA7F363";
 const char* const InstanceService = "5765";
 const char* const InstanceTopic = "MULTI_INSTANCES";
 const char* const CaptureCommandPrefix = "capture=";
+const char* const CaptureDelayPrefix = "delay=";
 
 namespace {
 
@@ -153,7 +155,14 @@ void TavServer::OnExecute(const wxString& text) {
     if (!dialog || dialog->IsBeingDeleted() || !dialog->GetHandle()) return;
     wxString mode;
     if (text.StartsWith(CaptureCommandPrefix, &mode)) {
-        RequestCapture(*dialog, CaptureModeFromName(mode.ToStdString()));
+        // "capture=MODE", or "capture=MODE delay=SECONDS".
+        wxString seconds;
+        long delay = -1;
+        if (mode.AfterFirst(' ').StartsWith(CaptureDelayPrefix, &seconds) &&
+            (!seconds.ToLong(&delay) || delay < 0 || delay > SettingLimits::MaxCaptureDelay))
+            return;
+        RequestCapture(*dialog, CaptureModeFromName(mode.BeforeFirst(' ').ToStdString()),
+                       static_cast<int>(delay));
         return;
     }
     if (dialog->IsShown() && !dialog->IsIconized() && dialog->IsActive()) return;
@@ -161,9 +170,12 @@ void TavServer::OnExecute(const wxString& text) {
     platform::Get().ActivateWindow(platform::Get().NativeWindow(dialog));
 }
 
-void RequestCapture(TavCaptureDlg& dialog, int mode) {
+void RequestCapture(TavCaptureDlg& dialog, int mode, int delay) {
     const int modeButton = TavCaptureDlg::ModeButtonId(mode);
     if (!modeButton) return;
+    CaptureController& controller = CaptureController::Get();
+    if (controller.busy) return;  // dropped, as the capture itself would be
+    controller.nextDelay = delay;
     // As the tray menu does: choose the mode, then press Capture.
     dialog.PostButtonClick(modeButton);
     dialog.PostButtonClick(TavCaptureDlg::CaptureButtonId());

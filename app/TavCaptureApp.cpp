@@ -43,8 +43,10 @@ bool TavCaptureApp::OnInit() {
     // one-shot capture runs on its own instead, beside any running instance. ---
     instanceChecker = nullptr;
     const bool oneShot = request.oneShotMode >= 0;
-    const wxString handOver =
-        request.captureMode < 0 ? wxString() : CaptureCommandPrefix + wxString(request.captureName);
+    wxString handOver;
+    if (request.captureMode >= 0) handOver = CaptureCommandPrefix + wxString(request.captureName);
+    if (request.captureMode >= 0 && request.delay >= 0)
+        handOver += wxString::Format(" %s%d", CaptureDelayPrefix, request.delay);
     if (oneShot) {
         PrepareOneShotCapture();
     } else if (CheckSingleInstance(instanceChecker, server, handOver)) {
@@ -99,7 +101,7 @@ bool TavCaptureApp::OnInit() {
         dialog.Iconize(true);
         dialog.startInTray = true;
     }
-    if (request.captureMode >= 0) RequestCapture(dialog, request.captureMode);
+    if (request.captureMode >= 0) RequestCapture(dialog, request.captureMode, request.delay);
 
     // --- The modal run: everything the user does happens inside it. ---
     openDialogs.Register();

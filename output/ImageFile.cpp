@@ -27,9 +27,14 @@ SaveAsRunner& CurrentSaveAsRunner() {
 }
 
 wxString AskSaveAsPath() {
-    const CaptureSettings& settings = Settings();
+    CaptureSettings& settings = Settings();
     const wxString ext = FileExtension(settings.captureFileType);
-    wxFileDialog dialog(nullptr, "Save as ...", settings.captureFolderName, "Morvane",
+    // Where the user last saved through this dialog, while that folder is there; the
+    // name is the one the automatic naming would give.
+    const wxString folder = !settings.lastSaveFolder.empty() && wxDirExists(settings.lastSaveFolder)
+                                ? settings.lastSaveFolder
+                                : settings.captureFolderName;
+    wxFileDialog dialog(nullptr, "Save as ...", folder, ExpandedAutoFileName() + "." + ext,
                         ext + " files (*." + ext + ")|*." + ext, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     const SaveAsRunner& runner = CurrentSaveAsRunner();
     wxString path;
@@ -50,6 +55,7 @@ wxString AskSaveAsPath() {
             if (reply != wxYES) return wxString();
         }
     }
+    settings.lastSaveFolder = wxFileName(path).GetPath();
     return path;
 }
 

@@ -18,6 +18,8 @@ packages=(
   dpkg-dev desktop-file-utils appstream xfce4-clipman
   # bench: the peers compared with, and the fonts of the desktop picture they capture
   scrot maim fonts-dejavu-core libcairo2-dev
+  # test: a real notification daemon on a private bus for the notice after a capture
+  dunst
   # test: desks of several monitors (Xorg with the dummy driver, set up through
   # RandR) and a compositing window manager (xfwm4, its settings on a private bus)
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xfwm4 xfconf dbus-daemon

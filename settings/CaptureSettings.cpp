@@ -78,6 +78,8 @@ const StoredKey storedKeys[] = {
      L::MaxSampleWindowSize},
     {"/CaptureMode/Region/SampleScaleSize", &S::sampleScaleSize, nullptr, false, 1,
      L::MaxSampleScaleSize},
+    {"/CaptureMode/FullScreen/Monitor", &S::fullScreenMonitor, nullptr, false,
+     FullScreenMonitor::All, FullScreenMonitor::UnderPointer},
     {"/Target/TargetType", &S::targetType, nullptr, false, 0,
      CaptureTarget::Clipboard | CaptureTarget::File | CaptureTarget::Program},
     {"/Target/Program", &S::targetProgram},
@@ -90,6 +92,8 @@ const StoredKey storedKeys[] = {
     {"/System/CloseToTray", &S::closeToTray},
     {"/General/IncludeCursor", &S::includeCursor},
     {"/General/BackgroundColor", &S::backgroundColor},
+    {"/General/Delay", &S::captureDelay, nullptr, false, 0, L::MaxCaptureDelay},
+    {"/General/Notify", &S::notifyAfterCapture},
     {"/FileName/CaptureNameMethod", &S::captureNameMethod, NameMethodRule},
     {"/FileName/AutoSubFolderName", &S::autoSubFolderName},
     {"/FileName/AutoFileName", &S::autoFileName},
@@ -97,6 +101,7 @@ const StoredKey storedKeys[] = {
     {"/FileName/CaptureFolderName", &S::captureFolderName},
     {"/FileName/CaptureFileType", &S::captureFileType, FileTypeRule},
     {"/FileName/CreateSubFolder", &S::createSubFolder},
+    {"/FileName/LastSaveFolder", &S::lastSaveFolder},
     {"/Image/PNG/ColorMode", &S::pngColorMode, nullptr, false, 0, 1},
     {"/Image/BMP/ColorMode", &S::bmpColorMode, nullptr, false, 0, 1},
     {"/Image/JPG/Quality", &S::jpgQuality, nullptr, false, 1, 100},
@@ -106,7 +111,7 @@ const StoredKey storedKeys[] = {
     {"Effect/ExtraWidth/Apply", &S::extraWidthApply},
     {"Effect/ExtraWidth/Width", &S::extraWidth, nullptr, false, 1, L::MaxExtraWidth},
 };
-static_assert(std::size(storedKeys) == 35, "every stored field has one key");
+static_assert(std::size(storedKeys) == 39, "every stored field has one key");
 
 // A whole decimal number: optional sign and digits only, within long long.
 bool ReadNumber(wxFileConfig& store, const char* key, long long min, long long max,

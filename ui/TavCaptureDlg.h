@@ -14,6 +14,7 @@ class TavTransparentButton;
 class wxBookCtrlEvent;
 class wxColourPickerEvent;
 class wxFileDirPickerEvent;
+class wxSpinEvent;
 
 // Id of the global hot key towards the platform, and of the hot-key event the
 // dialog receives for every press.
@@ -124,6 +125,8 @@ private:
     void OnDeferredChange(wxCommandEvent& event);
     void OnPickRegion(wxCommandEvent& event);
     void OnCursor(wxCommandEvent& event);
+    void OnDelay(wxSpinEvent& event);
+    void OnFullScreenMonitor(wxCommandEvent& event);
     void OnTargetProgramPath(wxFileDirPickerEvent& event);
     void OnStroke(wxCommandEvent& event);
     void OnStrokeWidth(wxCommandEvent& event);

@@ -3,6 +3,7 @@
 
 #include <wx/dialog.h>
 #include <wx/icon.h>
+#include <wx/intl.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -36,6 +37,7 @@ wxBEGIN_EVENT_TABLE(TavCaptureTaskBarIcon, wxTaskBarIcon)
     EVT_MENU(XRCID("ID_MENUITEM_EXIT"), TavCaptureTaskBarIcon::OnExit)
     EVT_MENU(XRCID("ID_MENUITEM_OPEN_MAIN"), TavCaptureTaskBarIcon::OnOpen)
     EVT_MENU(XRCID("ID_MENUITEM_STOP_CAPTURE"), TavCaptureTaskBarIcon::OnStopCapture)
+    EVT_MENU(XRCID("ID_MENUITEM_CANCEL_CAPTURE"), TavCaptureTaskBarIcon::OnCancelCapture)
     // GTK reports a left click as "activate", which arrives as a button-down event;
     // other toolkits send the release.
     EVT_TASKBAR_LEFT_DOWN(TavCaptureTaskBarIcon::OnClick)
@@ -73,6 +75,19 @@ void TavCaptureTaskBarIcon::ShowScrollingProgress(int pages, int rows) {
                 "the pages so far.");
 }
 
+namespace {
+wxString CountdownText(int seconds) {
+    return wxString::Format(wxPLURAL("Capture in %d second", "Capture in %d seconds", seconds),
+                            seconds);
+}
+}  // namespace
+
+void TavCaptureTaskBarIcon::ShowCountdown(int seconds) {
+    SetIcon(AppIcon(), "Morvane Screen Capture\n" + CountdownText(seconds) + ".\n" +
+                           _("Press Esc, or choose \"Cancel capture\" in this icon's menu, to "
+                             "cancel it."));
+}
+
 bool TavCaptureTaskBarIcon::IsReachable() const {
     return IsIconInstalled() && wxTaskBarIcon::IsAvailable();
 }
@@ -85,6 +100,8 @@ wxMenu* TavCaptureTaskBarIcon::CreatePopupMenu() {
     // During a scrolling capture the other commands would disturb it (the main dialog
     // would show over the window being captured): only the way to stop it is offered.
     CaptureController& controller = CaptureController::Get();
+    // Likewise while a delayed capture waits: only the way to cancel it.
+    if (controller.countingDown) return wxXmlResource::Get()->LoadMenu("ID_MENU_COUNTDOWN");
     if (!controller.scrolling) return wxXmlResource::Get()->LoadMenu("ID_MENU_TASKBAR");
     wxMenu* menu = wxXmlResource::Get()->LoadMenu("ID_MENU_CAPTURING");
     if (menu && menu->FindItem(XRCID("ID_MENUITEM_CAPTURE_PROGRESS")))
@@ -143,4 +160,8 @@ void TavCaptureTaskBarIcon::OnExit(wxCommandEvent&) {
 
 void TavCaptureTaskBarIcon::OnStopCapture(wxCommandEvent&) {
     CaptureController::Get().StopScrolling();
+}
+
+void TavCaptureTaskBarIcon::OnCancelCapture(wxCommandEvent&) {
+    CaptureController::Get().CancelCountdown();
 }

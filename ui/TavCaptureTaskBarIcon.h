@@ -16,6 +16,9 @@ public:
     // Shows the icon during a scrolling capture, its tooltip telling how far it got and
     // how to stop it; its menu then offers only that.
     void ShowScrollingProgress(int pages, int rows);
+    // Shows the icon while a delayed capture waits, its tooltip counting down the
+    // seconds; its menu then offers only to cancel it.
+    void ShowCountdown(int seconds);
 
     // Whether the icon can be seen now: it is set and a notification area (system
     // tray) runs on the display. Without one, hiding the main dialog to the tray
@@ -35,6 +38,7 @@ private:
     void OnOpen(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnStopCapture(wxCommandEvent& event);
+    void OnCancelCapture(wxCommandEvent& event);
     void OnClick(wxTaskBarIconEvent& event);
     void OpenMainDialog();
     // The icon's picture, read from the resources once (progress sets it every page).
