@@ -15,6 +15,7 @@
 #include "output/AutomaticFileName.h"
 #include "output/FileNaming.h"
 #include "overlay/AppIcons.h"
+#include "platform/Accessibility.h"
 #include "settings/CaptureSettings.h"
 #include "ui/FindControl.h"
 #include "ui/UpdateCheck.h"
@@ -45,6 +46,7 @@ TavCaptureSettingsDlg::TavCaptureSettingsDlg(wxWindow* parent) {
     Centre(wxBOTH);
     SetIcons(AppIconBundle());
     FillFromSettings();
+    platform::LabelFieldsByLayout(this);
 }
 
 void TavCaptureSettingsDlg::FillFromSettings() {
