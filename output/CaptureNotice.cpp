@@ -17,12 +17,11 @@ constexpr int kThumbnailSide = 256;
 
 platform::DesktopNotifier::Notice CaptureNotice(const wxString& savedPath, bool copied) {
     platform::DesktopNotifier::Notice notice;
+    notice.title = _("Screen captured");
     if (savedPath.empty()) {
-        notice.title = _("Screen captured");
         if (copied) notice.body = _("Copied to the clipboard");
         return notice;
     }
-    notice.title = _("Screen captured");
     notice.body = wxFileName(savedPath).GetFullName();
     // A click on the notice opens the picture, as its first button does.
     notice.actions = {{"default", _("Open")},

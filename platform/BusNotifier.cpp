@@ -21,18 +21,8 @@ constexpr size_t kMostHandlers = 32;
 
 // Servers that show markup read "&", "<" and ">" as markup in the body.
 wxString EscapeMarkup(const wxString& text) {
-    wxString out;
-    for (wxUniChar c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
+    OwnedString escaped(g_markup_escape_text(text.utf8_str().data(), -1));
+    return wxString::FromUTF8(escaped.p);
 }
 
 GVariant* ImageData(const wxImage& image) {
