@@ -81,6 +81,11 @@ def every_control_named(root, where):
         if node.getRoleName() in CONTROLS:
             check(node.name.strip() != "",
                   "%s: a %s without a name" % (where, node.getRoleName()))
+        if node.getRoleName() == "combo box":
+            # Unnamed, the toolkit speaks the item chosen, which says nothing of the field.
+            items = {item.name for item in nodes(node) if item.getRoleName() == "menu item"}
+            check(node.name not in items,
+                  "%s: a combo box named only by its item %r" % (where, node.name))
 
 
 def labelled(root, caption, field):
