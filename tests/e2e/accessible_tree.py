@@ -161,6 +161,10 @@ labelled(main, "Pause after each scroll step:", "Pause after each scroll step:")
 margin = [n for n in nodes(main) if n.name == "Margin" and n.getRoleName() == "check box"]
 check(all("Colour:" not in [t.name for t in relation_targets(n, pyatspi.RELATION_LABELLED_BY)]
           for n in margin), "the margin box is labelled by the stroke's \"Colour:\"")
+# A group's caption labels what is inside the group, not the group after it.
+groups = [n for n in nodes(main) if n.name == "Mode settings" and n.getRoleName() == "panel"]
+check(all("Common settings" not in [t.name for t in relation_targets(n, pyatspi.RELATION_LABELLED_BY)]
+          for n in groups), "the mode settings are labelled by \"Common settings\"")
 
 # A click of the pointer on another mode: the checked state follows it.
 click(control(main, "Scrolling", "toggle button"))
