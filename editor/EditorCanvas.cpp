@@ -126,7 +126,13 @@ void EditorCanvas::ScrollView(int dx, int dy) {
 }
 
 void EditorCanvas::DocumentChanged() {
-    // A step undone or redone may take away the selected shape.
+    // A step undone or redone may take away the shape in hand or the selected one.
+    if (drag == Drag::Move || drag == Drag::Resize) {
+        drag = Drag::None;
+        moving.reset();
+        leftOut = -1;
+        if (HasCapture()) ReleaseMouse();
+    }
     if (selected >= static_cast<int>(document.Shapes().size())) selected = -1;
     baseValid = false;
     Refresh();
@@ -304,7 +310,9 @@ void EditorCanvas::FinishText() {
     textIndex = -1;
     leftOut = -1;
     baseValid = false;
-    if (index < 0) {
+    const bool stillThere = index >= 0 && index < static_cast<int>(document.Shapes().size()) &&
+                            document.Shapes()[index]->Kind() == ShapeKind::Text;
+    if (!stillThere) {
         if (!done->IsEmpty()) document.AddShape(done);
     } else if (done->IsEmpty()) {
         document.RemoveShape(index);

@@ -137,8 +137,8 @@ void EditorDialog::BuildStyleBar(wxSizer* column) {
     button(_("Fit"), _("Show the whole picture (Ctrl+0)"), [this] { canvas->ZoomToFit(); });
     button(_("100%"), _("One picture pixel per screen pixel (Ctrl+1)"),
            [this] { canvas->ZoomToActual(); });
-    undoButton = button(_("Undo"), _("Undo (Ctrl+Z)"), [this] { document.Undo(); });
-    redoButton = button(_("Redo"), _("Redo (Ctrl+Shift+Z or Ctrl+Y)"), [this] { document.Redo(); });
+    undoButton = button(_("Undo"), _("Undo (Ctrl+Z)"), [this] { Undo(); });
+    redoButton = button(_("Redo"), _("Redo (Ctrl+Shift+Z or Ctrl+Y)"), [this] { Redo(); });
     button(_("Discard"), _("Close without sending anything (Escape)"), [this] { Discard(); });
     wxButton* send = button(_("Send"), _("Send the edited picture on to its targets (Enter)"),
                             [this] { Send(); });
@@ -152,6 +152,17 @@ void EditorDialog::SyncControls() {
         if (tool == canvas->Tool() && !tools->GetToolState(id)) tools->ToggleTool(id, true);
     undoButton->Enable(document.CanUndo());
     redoButton->Enable(document.CanRedo());
+}
+
+void EditorDialog::Undo() {
+    // A text being typed is kept first, so undo takes it back as one step.
+    canvas->FinishText();
+    document.Undo();
+}
+
+void EditorDialog::Redo() {
+    canvas->FinishText();
+    document.Redo();
 }
 
 void EditorDialog::PickTool(EditorTool tool) {
@@ -215,9 +226,9 @@ void EditorDialog::OnCharHook(wxKeyEvent& event) {
     const bool inField =
         FindFocus() && FindFocus() != canvas && !wxDynamicCast(FindFocus(), wxButton);
     if (ctrl) {
-        if (key == 'Z' && event.ShiftDown()) return document.Redo();
-        if (key == 'Z') return document.Undo();
-        if (key == 'Y') return document.Redo();
+        if (key == 'Z' && event.ShiftDown()) return Redo();
+        if (key == 'Z') return Undo();
+        if (key == 'Y') return Redo();
         if (key == '0') return canvas->ZoomToFit();
         if (key == '1') return canvas->ZoomToActual();
         if (key == '+' || key == '=' || key == WXK_NUMPAD_ADD) return canvas->ZoomBy(1.25);

@@ -25,6 +25,8 @@ public:
     // Asks first when something was drawn; closes with wxID_CANCEL.
     void Discard();
     void Send();
+    void Undo();
+    void Redo();
 
 private:
     void OnCharHook(wxKeyEvent& event);

@@ -46,8 +46,9 @@ TEST_P(ViewMappingTest, PointerAndPictureMapBothWaysExactly) {
     const wxRect visible = mapping.VisiblePicture();
     EXPECT_TRUE(wxRect(c.picture).Contains(visible));
     const wxPoint2DDouble corner = mapping.ToPicture(wxPoint(0, 0));
-    if (corner.m_x >= 0 && corner.m_y >= 0)
+    if (corner.m_x >= 0 && corner.m_y >= 0) {
         EXPECT_TRUE(visible.Contains(int(corner.m_x), int(corner.m_y)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewMappingTest, ::testing::ValuesIn(mappingCases),
