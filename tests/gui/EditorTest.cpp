@@ -23,8 +23,10 @@ namespace {
 using testdialogs::ModalDriver;
 using testdialogs::Step;
 
+// Runs xdotool in the background: the editor must see each step as it happens, as a
+// hand's, not all at once after a blocked event loop.
 void Xdo(const wxString& args) {
-    const wxString command = "xdotool " + args;
+    const wxString command = "xdotool " + args + " &";
     ASSERT_EQ(0, std::system(command.utf8_str())) << command;
 }
 
@@ -82,8 +84,8 @@ wxString DragArgs(EditorDialog& editor, wxPoint from, wxPoint to) {
     const wxPoint a = OnScreen(editor, from.x, from.y), b = OnScreen(editor, to.x, to.y);
     const wxPoint mid((a.x + b.x) / 2, (a.y + b.y) / 2);
     return wxString::Format(
-        "mousemove %d %d mousedown 1 mousemove %d %d sleep 0.05 mousemove %d %d sleep 0.05 "
-        "mouseup 1",
+        "mousemove %d %d sleep 0.2 mousedown 1 sleep 0.2 mousemove %d %d sleep 0.2 mousemove %d "
+        "%d sleep 0.2 mouseup 1",
         a.x, a.y, mid.x, mid.y, b.x, b.y);
 }
 
