@@ -126,6 +126,8 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments) {
                 return Failure(
                     "option '--monitor' needs 'current' (the monitor under the pointer) or a "
                     "monitor's number (0 the primary one)");
+        } else if (argument == "--edit") {
+            request.edit = true;
         } else if (argument == "--fullscreen" || argument == "--region" || argument == "--window") {
             const int mode = CaptureModeFromName(argument.substr(2));
             if (request.oneShotMode >= 0 && request.oneShotMode != mode)
@@ -162,6 +164,10 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments) {
         return Failure("option '--delay' goes with --capture or a one-shot capture");
     if (request.monitorGiven && request.oneShotMode != CaptureMode::FullScreen)
         return Failure("option '--monitor' goes with --fullscreen -o FILE");
+    if (request.edit && request.oneShotMode < 0 && request.captureMode < 0)
+        return Failure(
+            "option '--edit' needs --capture=MODE, or --fullscreen, --region or "
+            "--window with -o FILE");
     if (request.oneShotMode >= 0 && request.hidden)
         return Failure("'/h' starts the program in the tray; it does not go with " + oneShotOption);
     if (request.oneShotMode >= 0) {
@@ -173,7 +179,7 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
     return "Usage: kestrun [OPTION]\n"
-           "   or: kestrun --fullscreen|--region|--window -o FILE\n"
+           "   or: kestrun --fullscreen|--region|--window [--edit] -o FILE\n"
            "Morvane Screen Capture: captures a window, a region, a scrolling window or the\n"
            "whole screen. Only one copy runs at a time; a second start hands its request to it.\n"
            "\n"
@@ -182,6 +188,8 @@ std::string UsageText() {
            "                   it is not running yet)\n"
            "  --delay=SECONDS  with --capture or a one-shot: wait 0 to 60 seconds before the\n"
            "                   screen is taken (Escape cancels)\n"
+           "  --edit           with --capture or a one-shot: open the picture editor first;\n"
+           "                   its Send passes the edited picture on, Escape drops it\n"
            "  /h               start in the tray, with the main window hidden\n"
            "  -h, --help       print this help and exit\n"
            "  --version        print the version and exit\n"

@@ -12,6 +12,7 @@
 
 #include "app/CaptureWiring.h"
 #include "capture/CaptureController.h"
+#include "editor/PictureEditor.h"
 #include "output/ImageFile.h"
 #include "platform/MessageBox.h"
 #include "settings/CaptureSettings.h"
@@ -33,7 +34,8 @@ int PrintMessage(const wxString& text, const wxString&, long style, wxWindow*) {
 
 class OneShotHost : public CaptureHost {
 public:
-    OneShotHost(int fileType, const wxString& path) : fileType(fileType), path(path) {}
+    OneShotHost(int fileType, const wxString& path, bool edit)
+        : fileType(fileType), path(path), edit(edit) {}
 
     bool SelectOnOverlay(const SharedPicture& screen, WindowNode& tree,
                          OverlaySelection& selection) override {
@@ -43,8 +45,17 @@ public:
     }
     void SendToTargets(const Picture& picture) override {
         if (!picture.IsOk()) return;
+        Picture edited;
+        if (edit) {
+            // The editor is the user's own window: its question shows as a box there,
+            // not on standard error.
+            platform::MessageBoxFunction toStandardError = platform::SetMessageBox({});
+            discarded = !EditPicture(picture, edited);
+            platform::SetMessageBox(toStandardError);
+            if (discarded) return;
+        }
         delivered = true;
-        written = WriteCaptureFile(picture, fileType, path);
+        written = WriteCaptureFile(edit ? edited : picture, fileType, path);
         error = errno;
     }
     void CaptureEnded() override {}
@@ -54,7 +65,9 @@ public:
 
     const int fileType;
     const wxString path;
+    const bool edit;
     bool cancelled = false;
+    bool discarded = false;
     bool delivered = false;
     bool written = false;
     int error = 0;
@@ -105,7 +118,7 @@ int RunOneShotCapture(const CommandLineRequest& request) {
     settings.fullScreenMonitor =
         request.monitorCurrent ? FullScreenMonitor::UnderPointer : FullScreenMonitor::All;
 
-    OneShotHost host(request.outputFileType, path);
+    OneShotHost host(request.outputFileType, path, request.edit);
     CaptureController& controller = CaptureController::Get();
     controller.monitorNumber = request.monitorCurrent ? -1 : request.monitorNumber;
     CaptureHost* previous = controller.SetHost(&host);
@@ -116,6 +129,8 @@ int RunOneShotCapture(const CommandLineRequest& request) {
     const wxString target = path == "-" ? wxString("to standard output") : "'" + path + "'";
     if (host.cancelled || controller.CountdownCancelled())
         Say("cancelled; nothing was written.");
+    else if (host.discarded)
+        Say("discarded in the editor; nothing was written.");
     else if (host.delivered)
         Say(wxString::Format("cannot write %s: %s", target, WriteFailureReason(host.error)));
     else

@@ -21,6 +21,7 @@
 
 #include "app/CommandLine.h"
 #include "capture/CaptureController.h"
+#include "editor/PictureEditor.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "platform/ProcessState.h"
@@ -32,6 +33,7 @@ const char* const InstanceService = "5765";
 const char* const InstanceTopic = "MULTI_INSTANCES";
 const char* const CaptureCommandPrefix = "capture=";
 const char* const CaptureDelayPrefix = "delay=";
+const char* const CaptureEditCommandPrefix = "capture-edit=";
 
 namespace {
 
@@ -154,14 +156,15 @@ void TavServer::OnExecute(const wxString& text) {
     TavCaptureDlg* dialog = TavCaptureDlg::current;
     if (!dialog || dialog->IsBeingDeleted() || !dialog->GetHandle()) return;
     wxString mode;
-    if (text.StartsWith(CaptureCommandPrefix, &mode)) {
-        // "capture=MODE", or "capture=MODE delay=SECONDS".
+    const bool edit = text.StartsWith(CaptureEditCommandPrefix, &mode);
+    if (edit || text.StartsWith(CaptureCommandPrefix, &mode)) {
+        // "capture=MODE" or "capture-edit=MODE", then maybe " delay=SECONDS".
         wxString seconds;
         long delay = -1;
         if (mode.AfterFirst(' ').StartsWith(CaptureDelayPrefix, &seconds) &&
             (!seconds.ToLong(&delay) || delay < 0 || delay > SettingLimits::MaxCaptureDelay))
             return;
-        RequestCapture(*dialog, CaptureModeFromName(mode.BeforeFirst(' ').ToStdString()),
+        RequestCapture(*dialog, CaptureModeFromName(mode.BeforeFirst(' ').ToStdString()), edit,
                        static_cast<int>(delay));
         return;
     }
@@ -170,12 +173,13 @@ void TavServer::OnExecute(const wxString& text) {
     platform::Get().ActivateWindow(platform::Get().NativeWindow(dialog));
 }
 
-void RequestCapture(TavCaptureDlg& dialog, int mode, int delay) {
+void RequestCapture(TavCaptureDlg& dialog, int mode, bool edit, int delay) {
     const int modeButton = TavCaptureDlg::ModeButtonId(mode);
     if (!modeButton) return;
     CaptureController& controller = CaptureController::Get();
     if (controller.busy) return;  // dropped, as the capture itself would be
     controller.nextDelay = delay;
+    if (edit) EditNextCapture();
     // As the tray menu does: choose the mode, then press Capture.
     dialog.PostButtonClick(modeButton);
     dialog.PostButtonClick(TavCaptureDlg::CaptureButtonId());

@@ -44,7 +44,9 @@ bool TavCaptureApp::OnInit() {
     instanceChecker = nullptr;
     const bool oneShot = request.oneShotMode >= 0;
     wxString handOver;
-    if (request.captureMode >= 0) handOver = CaptureCommandPrefix + wxString(request.captureName);
+    if (request.captureMode >= 0)
+        handOver = (request.edit ? CaptureEditCommandPrefix : CaptureCommandPrefix) +
+                   wxString(request.captureName);
     if (request.captureMode >= 0 && request.delay >= 0)
         handOver += wxString::Format(" %s%d", CaptureDelayPrefix, request.delay);
     if (oneShot) {
@@ -101,7 +103,8 @@ bool TavCaptureApp::OnInit() {
         dialog.Iconize(true);
         dialog.startInTray = true;
     }
-    if (request.captureMode >= 0) RequestCapture(dialog, request.captureMode, request.delay);
+    if (request.captureMode >= 0)
+        RequestCapture(dialog, request.captureMode, request.edit, request.delay);
 
     // --- The modal run: everything the user does happens inside it. ---
     openDialogs.Register();

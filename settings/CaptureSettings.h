@@ -94,6 +94,8 @@ struct CaptureValues {
     int captureDelay = 0;
     // A desktop notification tells where each capture went.
     bool notifyAfterCapture = true;
+    // Every capture opens the picture editor before it goes to the targets.
+    bool editBeforeSending = false;
 };
 
 class CaptureSettings : public CaptureValues {

@@ -97,6 +97,7 @@ wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_CLIPBOARD"), TavCaptureDlg::OnDeferredChange)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_FILE"), TavCaptureDlg::OnFileTarget)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_PROGRAM"), TavCaptureDlg::OnDeferredChange)
+    EVT_CHECKBOX(XRCID("ID_CHECKBOX_EDIT_BEFORE_SENDING"), TavCaptureDlg::OnDeferredChange)
     EVT_FILEPICKER_CHANGED(XRCID("ID_FILEPICKERCTRL_TARGET_PROGRAM"),
                            TavCaptureDlg::OnTargetProgramPath)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_EFFECT_STROKE"), TavCaptureDlg::OnStroke)
@@ -236,6 +237,8 @@ void TavCaptureDlg::SetControlsFromSettings() {
                      settings.targetType & CaptureTarget::Program);
     XRCCTRL(*this, "ID_FILEPICKERCTRL_TARGET_PROGRAM", wxFilePickerCtrl)
         ->SetPath(settings.targetProgram);
+    XRCCTRL(*this, "ID_CHECKBOX_EDIT_BEFORE_SENDING", wxCheckBox)
+        ->SetValue(settings.editBeforeSending);
 
     XRCCTRL(*this, "ID_CHECKBOX_EFFECT_STROKE", wxCheckBox)->SetValue(settings.strokeApply);
     EnableStrokeControls(settings.strokeApply);
@@ -377,6 +380,7 @@ void TavCaptureDlg::TransferControlsToSettings() {
     settings.SetTarget(CaptureTarget::Clipboard, checked("ID_CHECKBOX_TARGET_CLIPBOARD"));
     settings.SetTarget(CaptureTarget::File, fileChecked());
     settings.SetTarget(CaptureTarget::Program, checked("ID_CHECKBOX_TARGET_PROGRAM"));
+    settings.editBeforeSending = checked("ID_CHECKBOX_EDIT_BEFORE_SENDING");
 }
 
 void TavCaptureDlg::EnableStrokeControls(bool on) {
@@ -435,17 +439,35 @@ wxBitmapBundle TavCaptureDlg::LoadBundle(const char* name) {
 // --- event handlers --------------------------------------------------------------------
 
 void TavCaptureDlg::OnAbout(wxCommandEvent&) {
-    TavCaptureAboutDlg about(this);
-    about.ShowModal();
+    OpenAfterClick([this] {
+        TavCaptureAboutDlg about(this);
+        about.ShowModal();
+    });
 }
 
 void TavCaptureDlg::OnOptions(wxCommandEvent&) {
-    TavCaptureSettingsDlg::Run(this, [this] {
-        UnregisterCaptureHotKey();
-        RegisterCaptureHotKey();
+    OpenAfterClick([this] {
+        TavCaptureSettingsDlg::Run(this, [this] {
+            UnregisterCaptureHotKey();
+            RegisterCaptureHotKey();
+        });
     });
     // The delay shows in both dialogs.
     XRCCTRL(*this, "ID_SPINCTRL_DELAY", wxSpinCtrl)->SetValue(Settings().captureDelay);
+}
+
+// A screen reader that presses a button waits until the press has been handled: a
+// dialog run inside the handler would hold it (and its user) for as long as it is open.
+void TavCaptureDlg::OpenAfterClick(std::function<void()> open) {
+    if (dialogQueued) return;  // a second click before it opened
+    dialogQueued = true;
+    CallAfter([this, open] {
+        dialogQueued = false;
+        open();
+    });
+    // The one setting both dialogs show: this box must not write back what was before.
+    XRCCTRL(*this, "ID_CHECKBOX_EDIT_BEFORE_SENDING", wxCheckBox)
+        ->SetValue(Settings().editBeforeSending);
 }
 
 void TavCaptureDlg::OnHelp(wxCommandEvent&) {

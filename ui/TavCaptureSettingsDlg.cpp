@@ -76,6 +76,8 @@ void TavCaptureSettingsDlg::FillFromSettings() {
         box->SetValue(settings.notifyAfterCapture);
     if (auto* delay = FindControl<wxSpinCtrl>(this, "ID_SPINCTRL_SETTINGS_DELAY"))
         delay->SetValue(settings.captureDelay);
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_EDIT_BEFORE_SENDING"))
+        box->SetValue(settings.editBeforeSending);
 
     const bool automatic = settings.captureNameMethod == CaptureNameMethod::Auto;
     if (auto* askFor = FindControl<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
@@ -165,6 +167,8 @@ void TavCaptureSettingsDlg::OnOK(wxCommandEvent& event) {
         settings.notifyAfterCapture = box->GetValue();
     if (auto* delay = FindControl<wxSpinCtrl>(this, "ID_SPINCTRL_SETTINGS_DELAY"))
         settings.captureDelay = delay->GetValue();
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_EDIT_BEFORE_SENDING"))
+        settings.editBeforeSending = box->GetValue();
     if (auto* askFor = FindControl<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
         settings.captureNameMethod =
             askFor->GetValue() ? CaptureNameMethod::AskFor : CaptureNameMethod::Auto;

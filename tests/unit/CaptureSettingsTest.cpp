@@ -143,7 +143,8 @@ TEST_F(SettingsTest, FreshStartHasTheDefaultsAndSavesAllKeys) {
         EXPECT_FALSE(wxFileExists(program + "config")) << "nothing is saved before exit";
     }
     auto entries = Entries(ReadFile(program + "config"));
-    EXPECT_EQ(entries.size(), 39u);
+    EXPECT_EQ(entries.size(), 40u);
+    EXPECT_EQ(entries["Editor/EditBeforeSending"], "0");
     EXPECT_EQ(entries["CaptureMode/Scroll/Interval"], "500");
     EXPECT_EQ(entries["General/BackgroundColor"], "16777215");
     EXPECT_EQ(entries["Effect/Stroke/Color"], "0");
@@ -194,6 +195,7 @@ TEST_F(SettingsTest, EveryFieldSurvivesSaveAndLoad) {
         s.fullScreenMonitor = FullScreenMonitor::UnderPointer;
         s.captureDelay = 60;
         s.notifyAfterCapture = false;
+        s.editBeforeSending = true;
     }
     auto entries = Entries(ReadFile(program + "config"));
     EXPECT_EQ(entries["General/BackgroundColor"], "197121");  // 1 + 2*256 + 3*65536
@@ -239,6 +241,7 @@ TEST_F(SettingsTest, EveryFieldSurvivesSaveAndLoad) {
     EXPECT_EQ(s.fullScreenMonitor, FullScreenMonitor::UnderPointer);
     EXPECT_EQ(s.captureDelay, 60);
     EXPECT_FALSE(s.notifyAfterCapture);
+    EXPECT_TRUE(s.editBeforeSending);
     // The default folder is still created on every start.
     EXPECT_TRUE(wxDirExists(documents + "/Morvane Capture"));
 }
