@@ -45,7 +45,7 @@ public:
     static constexpr int quietMilliseconds = 60;
     // How long the content rows must stay put while something at the edges keeps
     // changing (the glow of an overshoot fading out, a blinking caret).
-    static constexpr int restlessMilliseconds = 240;
+    static constexpr int restlessMilliseconds = 600;
 
 private:
     wxRect area;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -39,6 +41,10 @@ std::vector<RunStart> UniqueRunStarts(const std::vector<uint64_t>& rows, size_t 
 
 // Fewest votes that tell a move from a chance meeting of two rows.
 constexpr int32_t minVotes = 3;
+// The distances tried, and the run of agreeing rows that confirms one: longer than a
+// line of text with its spacing.
+constexpr size_t maxCandidates = 4;
+constexpr int32_t minRun = 48;
 // Rows of an edge column that must differ to count it as changing.
 constexpr int32_t minChangedRows = 4;
 
@@ -86,21 +92,27 @@ Motion MeasureMotion(const std::vector<uint64_t>& before, const std::vector<uint
             ++i, ++j;
         }
     }
-    int32_t best = 0, bestVotes = 0, secondVotes = 0;
-    for (size_t k = 0; k < votes.size(); ++k) {
-        if (k == height) continue;
-        if (votes[k] > bestVotes) {
-            secondVotes = bestVotes;
-            bestVotes = votes[k];
-            best = int32_t(int64_t(k) - int64_t(height));
-        } else if (votes[k] > secondVotes) {
-            secondVotes = votes[k];
+    // The distances with the most votes, best first. Lines that repeat with a few
+    // changes (numbered lines, code) vote for wrong distances too, through the rows they
+    // share; at the right one the rows agree in long runs, not line by line.
+    std::vector<std::pair<int32_t, int32_t>> ranked;  // votes, distance
+    for (size_t k = 0; k < votes.size(); ++k)
+        if (k != height && votes[k] >= minVotes)
+            ranked.push_back({votes[k], int32_t(int64_t(k) - int64_t(height))});
+    std::sort(ranked.begin(), ranked.end(), std::greater<>());
+    for (size_t i = 0; i < ranked.size() && i < maxCandidates; ++i) {
+        const int32_t d = ranked[i].second;
+        const int32_t overlap = int32_t(height) - std::abs(d);
+        int32_t run = 0, longest = 0;
+        for (int32_t y = std::max(0, -d); y < std::min(int32_t(height), int32_t(height) - d); ++y) {
+            run = before[size_t(y + d)] == after[size_t(y)] ? run + 1 : 0;
+            longest = std::max(longest, run);
         }
-    }
-    if (bestVotes >= minVotes && bestVotes > 2 * secondVotes) {
-        motion.kind = Motion::Moved;
-        motion.rows = best;
-        return motion;
+        if (longest >= std::min(minRun, overlap / 2)) {
+            motion.kind = Motion::Moved;
+            motion.rows = d;
+            return motion;
+        }
     }
     // No distance stands out: either the rows stayed (a glow, a caret or a scroll bar
     // changed some of them) or they all changed at once.

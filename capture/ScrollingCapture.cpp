@@ -154,8 +154,16 @@ ScrollMeans ChooseScrollMeans(
     if (!start.Ok()) return means;
     platform.SendWheel(window, at, 1);
     ContentWatch::Step below = settle(start, std::max(settings.scrollInterval, firstMoveWait));
+    int turned = 1;  // notches that moved the content, down when positive
+    // A window that had not yet repainted what the selection overlay covered changes
+    // all at once with the first notch: a second one measures from a grab made after it.
+    if (below.grab.Ok() && below.motion.kind == Motion::Jumped) {
+        start = std::move(below.grab);
+        platform.SendWheel(window, at, 1);
+        below = settle(start, std::max(settings.scrollInterval, firstMoveWait));
+        turned = 2;
+    }
     ContentWatch::Step measured = below;
-    int turned = 1;
     if (below.grab.Ok() && below.motion.kind == Motion::Still) {
         platform.SendWheel(window, at, -1);
         measured = settle(below.grab, std::max(settings.scrollInterval, firstMoveWait));
@@ -318,12 +326,13 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
                                                     : wxPoint(onScreen.x + onScreen.width / 2,
                                                               onScreen.y + onScreen.height / 2);
 
-    // Movement is measured away from the edges, where scroll bars and glows change on
-    // their own; strips there that change while the content moves are left out.
+    // Movement is measured without the right edge, where scroll bars change on their
+    // own (the left one often holds what tells lines apart: their numbers); strips at
+    // either edge that change while the content moves are left out.
     const int interval = settings.scrollInterval;
     const int edge = std::min(maxEdgeStrip, usableWidth / 8);
     ContentWatch watch(onScreen, [this](int milliseconds) { WaitResponsive(milliseconds); });
-    watch.MeasureColumns(edge, usableWidth - edge);
+    watch.MeasureColumns(0, usableWidth - edge);
     // Once the content moves, the wait goes on until it has come to rest (a smooth
     // scroll may outlast a short interval). Without a move, the content has reached its
     // end: that is known after a few times the slowest start of a move seen so far.
@@ -349,7 +358,8 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     const int m = FrameStyle::FromSettings().Margin();
     PageStitcher stitcher;
     EdgeWatch edges;
-    ContentWatch::Grab current = watch.Take();
+    // The first page once the window is at rest (a glow from the turns to the top fades).
+    ContentWatch::Grab current = watch.Quiet(std::max(interval, longestSmoothScroll));
     int32_t moved = 0;  // rows the content moved since the page before
     bool everMoved = false;
     bool failed = false;

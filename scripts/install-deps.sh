@@ -26,9 +26,10 @@ packages=(
   # grim for reference grabs
   sway swaybg xwayland dbus-daemon dbus-bin pipewire-bin xdg-desktop-portal
   xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim
-  # test: real programs to capture while they scroll: a browser, a pager in the
-  # terminal, a two-pane window of another toolkit
-  chromium less tk
+  # test: real programs to capture while they scroll: browsers, a pager in the
+  # terminal, a two-pane window of another toolkit, a GTK 4 text view, a text editor
+  # with line numbers, a word processor
+  chromium less tk firefox-esr python3-gi gir1.2-gtk-4.0 gedit libreoffice-writer
 )
 missing=()
 for p in "${packages[@]}"; do

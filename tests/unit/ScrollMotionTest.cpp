@@ -10,6 +10,14 @@ namespace {
 
 constexpr int width = 120, height = 200;
 
+// Whether glyph row `key` has ink in column `x`: a pattern of its own for every key.
+bool Ink(int x, int key) {
+    unsigned mix = unsigned(x) * 0x9e3779b1u ^ unsigned(key) * 0x85ebca77u;
+    mix = (mix ^ (mix >> 15)) * 0x2c1b3c6du;
+    mix = (mix ^ (mix >> 12)) * 0x297a2d39u;
+    return (mix >> 20) % 4 == 0;
+}
+
 // A text-like view: lines of 10 rows (8 rows of ink, 2 blank), each row's ink a pattern of
 // its own; a header of `header` fixed rows. `paint(x, y, p)` may change any pixel after.
 Picture View(int scroll, int header = 0,
@@ -19,10 +27,7 @@ Picture View(int scroll, int header = 0,
         for (int x = 0; x < width; ++x) {
             unsigned char* p = picture.GetData() + (y * width + x) * 3;
             const int row = y - header + scroll;
-            unsigned mix = unsigned(x) * 0x9e3779b1u ^ unsigned(row) * 0x85ebca77u;
-            mix = (mix ^ (mix >> 15)) * 0x2c1b3c6du;
-            mix = (mix ^ (mix >> 12)) * 0x297a2d39u;
-            const bool ink = y >= header && row % 10 < 8 && (mix >> 20) % 4 == 0;
+            const bool ink = y >= header && row % 10 < 8 && Ink(x, row);
             p[0] = p[1] = p[2] = y < header ? 0x40 : ink ? 0 : 0xff;
             if (y < header && x % 9 == y % 9) p[0] = 0xc0;
             if (paint) paint(x, y, p);
@@ -84,7 +89,7 @@ TEST(ScrollMotion, RunsOfEqualRowsAndRepeatedLinesTellNoFalseDistance) {
             }
         return picture;
     };
-    Motion motion = Measure(runs(0), runs(37));
+    const Motion motion = Measure(runs(0), runs(37));
     EXPECT_EQ(motion.kind, Motion::Moved);
     EXPECT_EQ(motion.rows, 37);
     // The same line over and over: no row tells a distance, and most rows stay alike.
@@ -95,6 +100,20 @@ TEST(ScrollMotion, RunsOfEqualRowsAndRepeatedLinesTellNoFalseDistance) {
         });
     };
     EXPECT_NE(Measure(repeated(0), repeated(30)).kind, Motion::Moved);
+    // Numbered lines whose text repeats every 40 lines: line k and line k + 40 share all
+    // rows but the number's. A page down that leaves no line in view again is no move
+    // by the distance between those twins.
+    auto numbered = [](int scroll) {
+        return View(0, 0, [scroll](int x, int y, unsigned char* p) {
+            const int row = y + scroll, line = row / 10, part = row % 10;
+            const int key = part < 3 ? line * 8 + part : 100000 + (line % 40) * 8 + part;
+            p[0] = p[1] = p[2] = part < 8 && Ink(x, key) ? 0 : 0xff;
+        });
+    };
+    EXPECT_EQ(Measure(numbered(0), numbered(300)).kind, Motion::Jumped);
+    const Motion motion2 = Measure(numbered(0), numbered(130));
+    EXPECT_EQ(motion2.kind, Motion::Moved);
+    EXPECT_EQ(motion2.rows, 130);
 }
 
 TEST(ScrollMotion, EdgeStripsThatChangeWhileTheContentMoves) {
