@@ -27,9 +27,11 @@ packages=(
   sway swaybg xwayland dbus-daemon dbus-bin pipewire-bin xdg-desktop-portal
   xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim
   # test: real programs to capture while they scroll: browsers, a pager in the
-  # terminal, a two-pane window of another toolkit, a GTK 4 text view, a text editor
-  # with line numbers, a word processor
-  chromium less tk firefox-esr python3-gi gir1.2-gtk-4.0 gedit libreoffice-writer
+  # terminal, a two-pane window of another toolkit, a GTK 4 text view
+  chromium less tk firefox-esr python3-gi gir1.2-gtk-4.0
+  # test: the program read as a screen reader reads it: the accessibility bus and
+  # its Python client
+  at-spi2-core python3-pyatspi
 )
 missing=()
 for p in "${packages[@]}"; do
