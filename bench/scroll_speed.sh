@@ -18,31 +18,13 @@ fixtures=$KESTRUN_BUILD_DIR/fixtures
 sandbox=()
 [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)
 
-# Row n is 8 pixels of (n & 255, n >> 8, 90); the header 40 pixels of (255, 255, 0), the
-# footer 30 of (255, 0, 255).
-page_of() {
-    cat >"$2" <<HTML
-<!doctype html><html><head><meta charset="utf-8"><title>Rows</title><style>
-html, body { margin: 0; padding: 0; }
-header { position: sticky; top: 0; height: 40px; background: rgb(255, 255, 0); }
-footer { position: sticky; bottom: 0; height: 30px; background: rgb(255, 0, 255); }
-main div { height: 8px; }
-</style></head><body><header></header><main id="rows"></main><footer></footer><script>
-let html = "";
-for (let n = 0; n < $1; n++)
-    html += '<div style="background: rgb(' + (n & 255) + ', ' + (n >> 8) + ', 90)"></div>';
-document.getElementById("rows").innerHTML = html;
-document.title = "Rows $1 ready";
-</script></body></html>
-HTML
-}
 
 kib() { awk -v key="$2:" '$1 == key { print $2 }' "/proc/$1/status"; }
 
 printf '%-8s %-8s %-9s %-10s %-10s %-8s\n' rows seconds picture raw_MB peak_MB peak/raw
 for height in "${heights[@]}"; do
     rows=$((height / 8))
-    page_of "$rows" "$E2E_SCRATCH/rows$rows.html"
+    numbered_rows_page "$rows" "Rows $rows ready" >"$E2E_SCRATCH/rows$rows.html"
     chromium "${sandbox[@]}" --test-type --no-first-run --no-default-browser-check \
         --user-data-dir="$E2E_SCRATCH/chromium$rows" --password-store=basic \
         --disable-component-update --disable-background-networking --disable-sync \

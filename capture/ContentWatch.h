@@ -42,7 +42,7 @@ public:
     // How often the area is grabbed while waiting.
     static constexpr int pollMilliseconds = 20;
     // How long the area must stay the same to count as at rest.
-    static constexpr int quietMilliseconds = 60;
+    static constexpr int quietMilliseconds = 100;
     // How long the content rows must stay put while something at the edges keeps
     // changing (the glow of an overshoot fading out, a blinking caret).
     static constexpr int restlessMilliseconds = 600;

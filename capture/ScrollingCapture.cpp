@@ -415,6 +415,10 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         int32_t unused = 0;
         cap.keySent(0, 0, reinterpret_cast<intptr_t>(&unused));
         ContentWatch::Step step = settle(current, endWait());
+        // Nothing moved: waited for once more, the whole interval, before the content
+        // counts as at its end (a busy window may answer late).
+        if (step.grab.Ok() && step.motion.kind == Motion::Still && !stopped())
+            step = settle(current, std::max(interval, endWait()));
         // Escape or the tray icon's menu: the pages so far are the picture.
         if (stopped()) break;
         int32_t next[4] = {r.left, r.top, r.right, r.bottom};

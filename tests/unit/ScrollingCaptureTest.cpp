@@ -545,10 +545,10 @@ TEST_F(ScrollingCaptureTest, TheWheelIsFollowedUntilTheContentRests) {
         bool glow;
         int mostWaited;  // milliseconds in all: far below a fixed wait a page
     } cases[] = {
-        {"a quick window", 500, 0, 0, false, 2500},
-        {"a slow first redraw", 500, 900, 0, false, 3500},
+        {"a quick window", 500, 0, 0, false, 3500},
+        {"a slow first redraw", 500, 900, 0, false, 4500},
         {"a smooth scroll, a short interval", 100, 0, 300, false, 6000},
-        {"a glow at the end", 500, 0, 0, true, 4000},
+        {"a glow at the end", 500, 0, 0, true, 5000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
