@@ -46,6 +46,11 @@ TavCaptureSettingsDlg::TavCaptureSettingsDlg(wxWindow* parent) {
     SetIcons(AppIconBundle());
     FillFromSettings();
     platform::LabelFieldsByLayout(this);
+    // Choices without a caption: unnamed, a screen reader would speak only the item.
+    if (auto* key = FindControl<wxChoice>(this, "ID_CHOICE_SHORTCUT_KEY"))
+        platform::SetAccessibleName(key, _("Hot key"));
+    if (auto* book = FindControl<wxChoicebook>(this, "ID_CHOICEBOOK_FILETYPE"))
+        platform::SetAccessibleName(book->GetChoiceCtrl(), _("File type"));
 }
 
 void TavCaptureSettingsDlg::FillFromSettings() {
@@ -66,6 +71,8 @@ void TavCaptureSettingsDlg::FillFromSettings() {
         box->SetValue(settings.autoUpdate);
     if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
         box->SetValue(settings.closeToTray);
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_EDIT_BEFORE_SENDING"))
+        box->SetValue(settings.editBeforeSending);
 
     const bool automatic = settings.captureNameMethod == CaptureNameMethod::Auto;
     if (auto* askFor = FindControl<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
@@ -151,6 +158,8 @@ void TavCaptureSettingsDlg::OnOK(wxCommandEvent& event) {
         settings.autoUpdate = box->GetValue();
     if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
         settings.closeToTray = box->GetValue();
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_EDIT_BEFORE_SENDING"))
+        settings.editBeforeSending = box->GetValue();
     if (auto* askFor = FindControl<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
         settings.captureNameMethod =
             askFor->GetValue() ? CaptureNameMethod::AskFor : CaptureNameMethod::Auto;
