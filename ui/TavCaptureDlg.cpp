@@ -446,6 +446,9 @@ void TavCaptureDlg::OnOptions(wxCommandEvent&) {
             UnregisterCaptureHotKey();
             RegisterCaptureHotKey();
         });
+        // The one setting both dialogs show: this box must not write back what was before.
+        XRCCTRL(*this, "ID_CHECKBOX_EDIT_BEFORE_SENDING", wxCheckBox)
+            ->SetValue(Settings().editBeforeSending);
     });
 }
 
@@ -458,9 +461,6 @@ void TavCaptureDlg::OpenAfterClick(std::function<void()> open) {
         dialogQueued = false;
         open();
     });
-    // The one setting both dialogs show: this box must not write back what was before.
-    XRCCTRL(*this, "ID_CHECKBOX_EDIT_BEFORE_SENDING", wxCheckBox)
-        ->SetValue(Settings().editBeforeSending);
 }
 
 void TavCaptureDlg::OnHelp(wxCommandEvent&) {
