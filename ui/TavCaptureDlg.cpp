@@ -451,6 +451,9 @@ void TavCaptureDlg::OnOptions(wxCommandEvent&) {
             UnregisterCaptureHotKey();
             RegisterCaptureHotKey();
         });
+        // The one setting both dialogs show: this box must not write back what was before.
+        XRCCTRL(*this, "ID_CHECKBOX_EDIT_BEFORE_SENDING", wxCheckBox)
+            ->SetValue(Settings().editBeforeSending);
     });
     // The delay shows in both dialogs.
     XRCCTRL(*this, "ID_SPINCTRL_DELAY", wxSpinCtrl)->SetValue(Settings().captureDelay);
@@ -465,9 +468,6 @@ void TavCaptureDlg::OpenAfterClick(std::function<void()> open) {
         dialogQueued = false;
         open();
     });
-    // The one setting both dialogs show: this box must not write back what was before.
-    XRCCTRL(*this, "ID_CHECKBOX_EDIT_BEFORE_SENDING", wxCheckBox)
-        ->SetValue(Settings().editBeforeSending);
 }
 
 void TavCaptureDlg::OnHelp(wxCommandEvent&) {
