@@ -454,9 +454,9 @@ void TavCaptureDlg::OnOptions(wxCommandEvent&) {
         // The one setting both dialogs show: this box must not write back what was before.
         XRCCTRL(*this, "ID_CHECKBOX_EDIT_BEFORE_SENDING", wxCheckBox)
             ->SetValue(Settings().editBeforeSending);
+        // So does the delay.
+        XRCCTRL(*this, "ID_SPINCTRL_DELAY", wxSpinCtrl)->SetValue(Settings().captureDelay);
     });
-    // The delay shows in both dialogs.
-    XRCCTRL(*this, "ID_SPINCTRL_DELAY", wxSpinCtrl)->SetValue(Settings().captureDelay);
 }
 
 // A screen reader that presses a button waits until the press has been handled: a
