@@ -1,10 +1,22 @@
 # make run  - install what is missing, build, start the program on the current X display
 # make test - install what is missing, build, run every test on a private X display
 # make package - build the Debian package (kestrun_VERSION_ARCH.deb in the build folder)
+# make test-sanitized - the sanitized build alone, its tests and short fuzz runs
+# make fuzz   - every fuzz target for FUZZ_SECONDS (300) each in the sanitized build
 BUILD ?= build
 CMAKE_FLAGS ?= -DKESTRUN_WERROR=ON
+# AddressSanitizer, UndefinedBehaviorSanitizer and the fuzz targets: clang, its own folder.
+ASAN_BUILD ?= build-asan
+ASAN_CMAKE_FLAGS ?= -DKESTRUN_SANITIZE=ON -DKESTRUN_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+FUZZ_SECONDS ?= 300
+# Left out of the sanitized run: the package and install layout are the plain build's
+# (a sanitized package means nothing), the desks test starts Xorg for each of its many
+# desks and the Wayland tests a whole session each, which the sanitized program's
+# slower start does not fit within CI's time.
+ASAN_SKIP ?= ^(e2e\.(package|install_layout|desks)|wayland\..*)$$
 
-.PHONY: all deps build run test bench package clean
+.PHONY: all deps build build-sanitized run test test-sanitized fuzz bench package clean
 
 all: build
 
@@ -30,6 +42,23 @@ test: build
 	scripts/check-format.sh
 	scripts/check-layers.sh
 	scripts/with-test-display.sh ctest --test-dir $(BUILD) --output-on-failure -j2
+	@$(MAKE) --no-print-directory test-sanitized
+
+$(ASAN_BUILD)/build.ninja:
+	cmake -S . -B $(ASAN_BUILD) -G Ninja $(ASAN_CMAKE_FLAGS)
+
+build-sanitized: deps $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD)
+
+# The fuzz targets run after the other tests, two at a time, so they never load the
+# machine under a test that waits for windows.
+test-sanitized: build-sanitized
+	scripts/with-test-display.sh ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 \
+	  -LE fuzz -E '$(ASAN_SKIP)'
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 -L fuzz
+
+fuzz: build-sanitized
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 -L fuzz
 
 bench: build
 	scripts/with-test-display.sh $(BUILD)/kestrun_bench
@@ -46,4 +75,4 @@ package: build
 	cmake --build $(BUILD) --target package
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)
