@@ -5,8 +5,8 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/sstream.h>
+#include <wx/stream.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -171,6 +171,20 @@ struct Saver {
     }
     void operator()(std::atomic<long> S::*field) const {
         store.Write(key, (settings.*field).load());
+    }
+};
+
+// The saved text in one block that grows by doubling: the toolkit's memory stream
+// grows by each line written, which copies the whole text again for every line
+// wherever the allocator cannot extend a block in place.
+class TextSink : public wxOutputStream {
+public:
+    std::string bytes;
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override {
+        bytes.append(static_cast<const char*>(buffer), size);
+        return size;
     }
 };
 
@@ -340,12 +354,10 @@ bool CaptureSettings::WriteStore() {
     {
         wxLogNull quiet;
         if (wxFileName::DirExists(folder) || wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL)) {
-            wxMemoryOutputStream text;
-            if (store->Save(text, wxConvUTF8)) {
-                const wxStreamBuffer& bytes = *text.GetOutputStreamBuffer();
-                written = platform::ReplaceFileContents(storePath, bytes.GetBufferStart(),
-                                                        bytes.GetIntPosition());
-            }
+            TextSink text;
+            if (store->Save(text, wxConvUTF8))
+                written =
+                    platform::ReplaceFileContents(storePath, text.bytes.data(), text.bytes.size());
         }
     }
     if (!written) wxLogError("The settings could not be saved to '%s'.", storePath);

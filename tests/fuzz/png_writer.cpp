@@ -2,6 +2,7 @@
 // writes decodes (through the toolkit's reader, libpng) to the same pixels: the
 // colours, or their grey, and the alpha or mask as an alpha channel.
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
 
 #include <cmath>

@@ -96,6 +96,8 @@ TEST_F(ScrollHookLibrary, LeavesAScrollBarAtTheEdgeOut) {
               }),
               (Rect{13, 13, 392, 290}));
     EXPECT_EQ(Page([&] { Redraw(13, 13, 408, 290); }), (Rect{13, 13, 392, 290}));
+    // A view redrawn short of the bar is not widened up to it.
+    EXPECT_EQ(Page([&] { Redraw(13, 13, 380, 290); }), (Rect{13, 13, 380, 290}));
 }
 
 TEST_F(ScrollHookLibrary, RedrawsOutsideTheWatchOrTheClientAreaDoNotCount) {
