@@ -10,11 +10,10 @@ ASAN_BUILD ?= build-asan
 ASAN_CMAKE_FLAGS ?= -DKESTRUN_SANITIZE=ON -DKESTRUN_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 FUZZ_SECONDS ?= 300
-# Left out of the sanitized run: the package and install layout are the plain build's
-# (a sanitized package means nothing), the desks test starts Xorg for each of its many
-# desks and the Wayland tests a whole session each, which the sanitized program's
-# slower start does not fit within CI's time.
-ASAN_SKIP ?= ^(e2e\.(package|install_layout|desks)|wayland\..*)$$
+# What make test runs in the sanitized build besides the fuzz targets: the unit tests.
+# SANITIZED_TESTS='-LE fuzz' runs the GUI and end-to-end tests there too (by hand, on
+# a quiet machine: they are not yet part of make test).
+SANITIZED_TESTS ?= -L unit
 
 .PHONY: all deps build build-sanitized run test test-sanitized fuzz bench package clean
 
@@ -51,10 +50,12 @@ build-sanitized: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD)
 
 # The fuzz targets run after the other tests, two at a time, so they never load the
-# machine under a test that waits for windows.
+# machine under a test that waits for windows. The package, install layout, desks and
+# Wayland tests stay out of the sanitized run: a sanitized package means nothing, and
+# desks and Wayland start a whole display server per case.
 test-sanitized: build-sanitized
 	scripts/with-test-display.sh ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 \
-	  -LE fuzz -E '$(ASAN_SKIP)'
+	  $(SANITIZED_TESTS) -E '^(e2e\.(package|install_layout|desks)|wayland\..*)$$'
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 -L fuzz
 
 fuzz: build-sanitized

@@ -214,6 +214,9 @@ struct GroupLines {
         const int equals = line.Find('=');
         wxString key = equals == wxNOT_FOUND ? wxString() : line.Left(equals);
         key.Trim(true).Trim(false);
+        // A value without a name sets nothing, and the store's reader takes it for a
+        // programming error.
+        if (key.empty() && equals != wxNOT_FOUND) return;
         if (!key.empty() && !key.StartsWith("#") && !key.StartsWith(";")) {
             auto known = keyLine.find(key);
             if (known != keyLine.end()) lines[known->second].clear();

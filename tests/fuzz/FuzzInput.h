@@ -2,6 +2,9 @@
 // that stops the run when a result is wrong, not only when memory is.
 #pragma once
 
+#include <wx/debug.h>
+#include <wx/string.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +20,19 @@
             std::abort();                                                                      \
         }                                                                                      \
     } while (0)
+
+// A failed check inside the toolkit (wxASSERT) means it was misused: stop there too.
+inline void FailOnToolkitChecks() {
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& function,
+                          const wxString& condition, const wxString& message) {
+        std::fprintf(stderr, "toolkit check failed in %s (%s:%d): %s %s\n",
+                     static_cast<const char*>(function.utf8_str()),
+                     static_cast<const char*>(file.utf8_str()), line,
+                     static_cast<const char*>(condition.utf8_str()),
+                     static_cast<const char*>(message.utf8_str()));
+        std::abort();
+    });
+}
 
 // Takes numbers and strings from the front of the input; zeros once it runs out.
 class FuzzInput {

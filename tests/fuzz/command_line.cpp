@@ -10,7 +10,8 @@
 #include "settings/CaptureSettings.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static wxInitializer toolkit;  // the file-type names are the toolkit's strings
+    static wxInitializer toolkit;
+    FailOnToolkitChecks();  // the file-type names are the toolkit's strings
     return 0;
 }
 

@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("TZ", "UTC", 1);
     tzset();
     static wxInitializer toolkit;
+    FailOnToolkitChecks();
     platform::SetMessageBox([](const wxString&, const wxString&, long, wxWindow*) {
         ++boxes;
         return wxOK;

@@ -116,6 +116,7 @@ void ArbitraryPixels(FuzzInput& input) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static wxInitializer toolkit;
+    FailOnToolkitChecks();
     return 0;
 }
 

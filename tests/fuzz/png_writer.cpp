@@ -12,6 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static wxInitializer toolkit;
+    FailOnToolkitChecks();
     wxImage::AddHandler(new wxPNGHandler);
     wxLog::EnableLogging(false);
     return 0;

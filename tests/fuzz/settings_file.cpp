@@ -26,6 +26,7 @@ wxString ReadFile(const wxString& path) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static wxInitializer toolkit;
+    FailOnToolkitChecks();
     wxLog::EnableLogging(false);
     static char scratch[] = "/tmp/kestrun-fuzz-settings.XXXXXX";
     if (!mkdtemp(scratch)) std::abort();

@@ -7,6 +7,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static wxInitializer toolkit;
+    FailOnToolkitChecks();
     return 0;
 }
 
