@@ -14,6 +14,7 @@
 #include "output/AutomaticFileName.h"
 #include "output/FileNaming.h"
 #include "overlay/AppIcons.h"
+#include "platform/Accessibility.h"
 #include "settings/CaptureSettings.h"
 #include "ui/FindControl.h"
 #include "ui/UpdateCheck.h"
@@ -44,6 +45,12 @@ TavCaptureSettingsDlg::TavCaptureSettingsDlg(wxWindow* parent) {
     Centre(wxBOTH);
     SetIcons(AppIconBundle());
     FillFromSettings();
+    platform::LabelFieldsByLayout(this);
+    // Choices without a caption: unnamed, a screen reader would speak only the item.
+    if (auto* key = FindControl<wxChoice>(this, "ID_CHOICE_SHORTCUT_KEY"))
+        platform::SetAccessibleName(key, _("Hot key"));
+    if (auto* book = FindControl<wxChoicebook>(this, "ID_CHOICEBOOK_FILETYPE"))
+        platform::SetAccessibleName(book->GetChoiceCtrl(), _("File type"));
 }
 
 void TavCaptureSettingsDlg::FillFromSettings() {
@@ -64,6 +71,8 @@ void TavCaptureSettingsDlg::FillFromSettings() {
         box->SetValue(settings.autoUpdate);
     if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
         box->SetValue(settings.closeToTray);
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_EDIT_BEFORE_SENDING"))
+        box->SetValue(settings.editBeforeSending);
 
     const bool automatic = settings.captureNameMethod == CaptureNameMethod::Auto;
     if (auto* askFor = FindControl<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
@@ -149,6 +158,8 @@ void TavCaptureSettingsDlg::OnOK(wxCommandEvent& event) {
         settings.autoUpdate = box->GetValue();
     if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
         settings.closeToTray = box->GetValue();
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_EDIT_BEFORE_SENDING"))
+        settings.editBeforeSending = box->GetValue();
     if (auto* askFor = FindControl<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
         settings.captureNameMethod =
             askFor->GetValue() ? CaptureNameMethod::AskFor : CaptureNameMethod::Auto;

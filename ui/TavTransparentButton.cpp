@@ -6,6 +6,7 @@
 #include <wx/settings.h>
 #include <wx/xml/xml.h>
 
+#include "platform/Accessibility.h"
 #include "platform/Platform.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(TavTransparentButton, wxBitmapButton);
@@ -42,6 +43,20 @@ void TavTransparentButton::RoutePaint() {
     // paints to us instead.
     platform::Get().TakeOverPainting(
         this, [this](wxDC& dc, int state) { return DrawButton(dc, GetClientSize(), state); });
+}
+
+void TavTransparentButton::SetLabel(const wxString& label) {
+    wxBitmapButton::SetLabel(label);
+    platform::SetAccessibleName(this, GetLabelText());
+}
+
+void TavTransparentButton::SetToggleState(bool checked) {
+    platform::SetAccessibleRole(this, platform::AccessibleRole::ToggleButton);
+    platform::SetAccessibleChecked(this, checked);
+}
+
+void TavTransparentButton::SetExpandedState(bool expanded) {
+    platform::SetAccessibleExpanded(this, expanded);
 }
 
 void TavTransparentButton::SetHighlighted(bool value) {

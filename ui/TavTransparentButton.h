@@ -24,6 +24,13 @@ public:
                 long style = 0, const wxValidator& validator = wxDefaultValidator,
                 const wxString& name = wxButtonNameStr);
 
+    // The label is what the button shows and what a screen reader speaks.
+    void SetLabel(const wxString& label) override;
+    // Makes the button one that stays pressed in or not, and tells screen readers which.
+    void SetToggleState(bool checked);
+    // Tells screen readers whether what the button folds out shows now.
+    void SetExpandedState(bool expanded);
+
     bool IsHighlighted() const { return highlighted; }
     // Stores the state and repaints the button when it changes.
     void SetHighlighted(bool value);
