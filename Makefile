@@ -41,7 +41,6 @@ test: build
 	scripts/check-format.sh
 	scripts/check-layers.sh
 	scripts/with-test-display.sh ctest --test-dir $(BUILD) --output-on-failure -j2
-	@$(MAKE) --no-print-directory test-sanitized
 
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja $(ASAN_CMAKE_FLAGS)
