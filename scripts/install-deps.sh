@@ -13,6 +13,9 @@ packages=(
   # test: private display, window manager, tray host, input and clipboard tools,
   # windows to capture, a local web server for the upload tests
   xvfb xauth openbox trayer xdotool xclip x11-apps x11-utils xterm zenity python3 imagemagick
+  # test: the sanitized build and the fuzz targets (clang with its sanitizer and
+  # libFuzzer runtimes; the symbolizer names the lines of a report)
+  clang libclang-rt-14-dev llvm-14
   # package: dependencies from the shared libraries; checks of the menu entry and
   # metainfo; a clipboard manager for the hand-over at exit
   dpkg-dev desktop-file-utils appstream xfce4-clipman

@@ -5,8 +5,8 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/sstream.h>
+#include <wx/stream.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -180,6 +180,20 @@ struct Saver {
     }
 };
 
+// The saved text in one block that grows by doubling: the toolkit's memory stream
+// grows by each line written, which copies the whole text again for every line
+// wherever the allocator cannot extend a block in place.
+class TextSink : public wxOutputStream {
+public:
+    std::string bytes;
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override {
+        bytes.append(static_cast<const char*>(buffer), size);
+        return size;
+    }
+};
+
 // The name inside a group line "[name]", or false when the line is none.
 bool GroupName(const wxString& line, wxString* name) {
     wxString text = line;
@@ -206,6 +220,9 @@ struct GroupLines {
         const int equals = line.Find('=');
         wxString key = equals == wxNOT_FOUND ? wxString() : line.Left(equals);
         key.Trim(true).Trim(false);
+        // A value without a name sets nothing, and the store's reader takes it for a
+        // programming error.
+        if (key.empty() && equals != wxNOT_FOUND) return;
         if (!key.empty() && !key.StartsWith("#") && !key.StartsWith(";")) {
             auto known = keyLine.find(key);
             if (known != keyLine.end()) lines[known->second].clear();
@@ -346,12 +363,10 @@ bool CaptureSettings::WriteStore() {
     {
         wxLogNull quiet;
         if (wxFileName::DirExists(folder) || wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL)) {
-            wxMemoryOutputStream text;
-            if (store->Save(text, wxConvUTF8)) {
-                const wxStreamBuffer& bytes = *text.GetOutputStreamBuffer();
-                written = platform::ReplaceFileContents(storePath, bytes.GetBufferStart(),
-                                                        bytes.GetIntPosition());
-            }
+            TextSink text;
+            if (store->Save(text, wxConvUTF8))
+                written =
+                    platform::ReplaceFileContents(storePath, text.bytes.data(), text.bytes.size());
         }
     }
     if (!written) wxLogError("The settings could not be saved to '%s'.", storePath);
