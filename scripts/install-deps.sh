@@ -16,6 +16,8 @@ packages=(
   # package: dependencies from the shared libraries; checks of the menu entry and
   # metainfo; a clipboard manager for the hand-over at exit
   dpkg-dev desktop-file-utils appstream xfce4-clipman
+  # package: the manual page made from --help, and its checks
+  help2man lintian man-db
   # bench: the peers compared with, and the fonts of the desktop picture they capture
   scrot maim fonts-dejavu-core libcairo2-dev
   # test: desks of several monitors (Xorg with the dummy driver, set up through
