@@ -28,6 +28,9 @@ packages=(
   # grim for reference grabs
   sway swaybg xwayland dbus-daemon dbus-bin pipewire-bin xdg-desktop-portal
   xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim
+  # test: a StatusNotifier panel (lxqt-panel, its watcher and host) on a private
+  # bus, and gdbus to read what it reads
+  lxqt-panel libglib2.0-bin
   # test: real programs to capture while they scroll: a browser, a pager in the
   # terminal, a two-pane window of another toolkit
   chromium less tk
