@@ -44,6 +44,7 @@ private:
     void OnOpen(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnStopCapture(wxCommandEvent& event);
+    void OnCaptureAndEdit(wxCommandEvent& event);
     void OnClick(wxTaskBarIconEvent& event);
     void OpenMainDialog();
     // Shows the icon with this tooltip in whichever kind of notification area there is.
