@@ -30,13 +30,19 @@ editor_window() {
     EDITOR=$id
 }
 
+# region_into_editor FILE RIGHT BOTTOM: a one-shot --region --edit into FILE, the region
+# dragged from (40, 30) of the pattern to (RIGHT, BOTTOM); returns with its editor open.
+region_into_editor() {
+    start_kestrun "$kestrun" --region --edit -o "$1"
+    wait_until overlay_shown || fail "--region --edit: no overlay"
+    sleep 0.5
+    drag $((RX + 40)) $((RY + 30)) $((RX + $2)) $((RY + $3))
+    editor_window
+}
+
 # 1. One-shot: a 201 x 141 region of the pattern, a black box drawn over its middle in
 #    the editor, Enter sends: the file is the region with the box, the rest untouched.
-start_kestrun "$kestrun" --region --edit -o "$out/edited.png"
-wait_until overlay_shown || fail "--region --edit: no overlay"
-sleep 0.5
-drag $((RX + 40)) $((RY + 30)) $((RX + 240)) $((RY + 170))
-editor_window
+region_into_editor "$out/edited.png" 240 170
 xdotool key b
 # The picture sits in the middle of the editor's view, at its own size.
 mx=$((EX + EW / 2)) my=$((EY + EH / 2))
@@ -53,11 +59,7 @@ result=$("$fixtures/png_compare" pattern "$out/edited.png" 0 0 201 20 40 30) || 
     fail "--region --edit: the pattern around the box changed: $result"
 
 # 2. One-shot: Escape in the editor with nothing drawn writes nothing.
-start_kestrun "$kestrun" --region --edit -o "$out/discarded.png"
-wait_until overlay_shown || fail "--region --edit: no overlay"
-sleep 0.5
-drag $((RX + 40)) $((RY + 30)) $((RX + 140)) $((RY + 100))
-editor_window
+region_into_editor "$out/discarded.png" 140 100
 xdotool key Escape
 wait_for_exit
 [ "$KESTRUN_STATUS" -eq 1 ] || fail "Escape: exit status $KESTRUN_STATUS"
