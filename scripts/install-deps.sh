@@ -19,6 +19,8 @@ packages=(
   # package: dependencies from the shared libraries; checks of the menu entry and
   # metainfo; a clipboard manager for the hand-over at exit
   dpkg-dev desktop-file-utils appstream xfce4-clipman
+  # package: the manual page made from --help, and its checks
+  help2man lintian man-db
   # bench: the peers compared with, and the fonts of the desktop picture they capture
   scrot maim fonts-dejavu-core libcairo2-dev
   # test: a real notification daemon on a private bus for the notice after a capture
@@ -31,6 +33,9 @@ packages=(
   # grim for reference grabs
   sway swaybg xwayland dbus-daemon dbus-bin pipewire-bin xdg-desktop-portal
   xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim
+  # test: a StatusNotifier panel (lxqt-panel, its watcher and host) on a private
+  # bus, and gdbus to read what it reads
+  lxqt-panel libglib2.0-bin
   # test: real programs to capture while they scroll: a browser, a pager in the
   # terminal, a two-pane window of another toolkit, a GTK 4 text view
   chromium less tk python3-gi gir1.2-gtk-4.0

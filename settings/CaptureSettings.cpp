@@ -309,10 +309,38 @@ void CaptureSettings::Save() {
     WriteStore();
 }
 
+namespace {
+// Folders the package manager owns. A copy installed there keeps each user's settings
+// in that user's own folder, also when root runs it (a file written beside the
+// executable would be shared by every user and left behind when the package goes).
+bool IsSystemProgramFolder(const wxString& folder) {
+    static const char* const systemPrefixes[] = {"/usr/bin/",
+                                                 "/usr/sbin/",
+                                                 "/usr/lib/",
+                                                 "/usr/lib64/",
+                                                 "/usr/libexec/",
+                                                 "/usr/games/",
+                                                 "/usr/local/bin/",
+                                                 "/usr/local/lib/",
+                                                 "/usr/local/sbin/",
+                                                 "/usr/local/libexec/",
+                                                 "/usr/local/games/",
+                                                 "/opt/",
+                                                 "/bin/",
+                                                 "/sbin/",
+                                                 "/lib/",
+                                                 "/snap/"};
+    for (const char* prefix : systemPrefixes)
+        if (folder.StartsWith(prefix)) return true;
+    return false;
+}
+}  // namespace
+
 void CaptureSettings::OpenStore() {
-    // A system-wide install cannot write beside the executable; the settings then
-    // live in the user's own settings folder instead of being lost at every exit.
-    if (wxFileName::IsDirWritable(programFolder))
+    // A copy run from its own folder (a build, an unpacked archive) keeps its settings
+    // beside it; an installed one, or one whose folder is not writable, in the user's
+    // settings folder instead of losing them at every exit.
+    if (!IsSystemProgramFolder(programFolder) && wxFileName::IsDirWritable(programFolder))
         storePath = programFolder + "config";
     else
         storePath = platform::Get().UserConfigFolder() + "config";

@@ -114,7 +114,8 @@ public:
     std::unique_ptr<wxFileConfig> store;
 
     // The file the store is read from and written to: "config" in programFolder, or
-    // the per-user settings folder's "config" when programFolder is not writable.
+    // the per-user settings folder's "config" when programFolder is not writable or
+    // lies where installed programs do (/usr/lib, /usr/local/lib, /opt, ...).
     wxString storePath;
 
     // Assigns captureFolderName with a trailing "/" and creates the folder (one

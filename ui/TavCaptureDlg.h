@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/region.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
 
 #include <atomic>
@@ -165,7 +166,9 @@ private:
     // Started with "/h" and no tray yet: a tray gets a while to appear (at log-on the
     // program may start before the panel) before the dialog shows instead.
     wxTimer trayWait;
-    int trayWaitTicks = 0;
+    // Runs from the dialog's creation: the wait for a tray counts from the start, by
+    // the clock (a loaded machine delivers timer events late).
+    wxStopWatch trayWaitClock;
     void OnTrayWait(wxTimerEvent& event);
 
     wxDECLARE_EVENT_TABLE();

@@ -520,8 +520,10 @@ TEST_F(OutputTargetsTest, RealSaveAsDialogDefaultsSaveTheAutomaticNameInTheCaptu
             if (search) pclose(search);
             if (found) {
                 const wxString window = wxString(id).Trim();
-                system(("xdotool windowactivate --sync " + window + " key --clearmodifiers Return")
-                           .utf8_str());
+                // A press that did not land is made again on the next round.
+                [[maybe_unused]] const int pressed = system(
+                    ("xdotool windowactivate --sync " + window + " key --clearmodifiers Return")
+                        .utf8_str());
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }

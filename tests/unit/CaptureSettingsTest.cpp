@@ -450,7 +450,7 @@ TEST_F(SettingsTest, GarbageStoreLoadsWithDefaultsForWhatIsUnreadable) {
     EXPECT_EQ(s.regionFixedWidth, 400);
 }
 
-TEST_F(SettingsTest, StoreMovesToTheUserFolderWhenTheProgramFolderIsNotWritable) {
+TEST_F(SettingsTest, StoreMovesToTheUserFolderWhenTheProgramFolderIsNotWritableOrInstalled) {
     const wxString user = root + "/user/kestrun/";
     struct Case {
         const char* what;
@@ -459,6 +459,10 @@ TEST_F(SettingsTest, StoreMovesToTheUserFolderWhenTheProgramFolderIsNotWritable)
         {"program folder does not exist", root + "/gone/"},
         {"program folder is a file", root + "/file/"},
         {"program folder is read-only", program},
+        // Installed copies, also when root (who could write there) runs them.
+        {"installed by the package", "/usr/lib/kestrun/"},
+        {"installed by hand", "/usr/local/lib/kestrun/"},
+        {"installed as an add-on", "/opt/kestrun/"},
     };
     WriteFile(root + "/file", "not a folder");
     for (const Case& c : cases) {
