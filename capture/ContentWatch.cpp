@@ -53,8 +53,8 @@ ContentWatch::Grab ContentWatch::Take() const {
     return grab;
 }
 
-ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest,
-                                           int longestMoving) const {
+ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest, int longestMoving,
+                                           int quietFor, int expected) const {
     Elapsed elapsed(wait);
     Step step;
     Grab last;
@@ -73,8 +73,10 @@ ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest,
         }
         last = std::move(now);
         lastAt = at;
+        const bool arrived = expected != 0 && step.motion.kind == Motion::Moved &&
+                             step.motion.rows == expected && sameFor > 0;
         step.settled =
-            movedAt >= 0 && (sameFor >= quietMilliseconds || stillFor >= restlessMilliseconds);
+            movedAt >= 0 && (arrived || sameFor >= quietFor || stillFor >= restlessMilliseconds);
         const bool timeUp = movedAt < 0 ? at >= longest : at - movedAt >= longestMoving;
         if (step.settled || timeUp) break;
     }

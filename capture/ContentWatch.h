@@ -32,10 +32,13 @@ public:
     void MeasureColumns(int left, int right);
     Grab Take() const;
     // After a scroll step: waits until the content has moved away from `before` and has
-    // then stayed put. Without a move, waits `longest` milliseconds (the content is at its
-    // end, or the window ignored the step); once it moves, up to `longestMoving` more,
-    // as a grab in the middle of a smooth scroll shows rows not yet drawn.
-    Step AfterStep(const Grab& before, int longest, int longestMoving) const;
+    // then stayed put for `quietFor` milliseconds. Without a move, waits `longest`
+    // milliseconds (the content is at its end, or the window ignored the step); once it
+    // moves, up to `longestMoving` more, as a grab in the middle of a smooth scroll shows
+    // rows not yet drawn. `expected`, when known (not 0), is how far the step moves the
+    // content: a move that far has ended, and two grabs that agree end the wait there.
+    Step AfterStep(const Grab& before, int longest, int longestMoving, int quietFor,
+                   int expected = 0) const;
     // Waits until the area stays put, at most `longest` milliseconds.
     Grab Quiet(int longest) const;
 
@@ -43,6 +46,9 @@ public:
     static constexpr int pollMilliseconds = 20;
     // How long the area must stay the same to count as at rest.
     static constexpr int quietMilliseconds = 100;
+    // How long a move shorter than the one asked for must stay the same: a smooth scroll
+    // on a loaded machine pauses for longer than the quiet time on its way.
+    static constexpr int pausedMilliseconds = 300;
     // How long the content rows must stay put while something at the edges keeps
     // changing (the glow of an overshoot fading out, a blinking caret).
     static constexpr int restlessMilliseconds = 600;
