@@ -1,10 +1,11 @@
 # make run  - install what is missing, build, start the program on the current X display
 # make test - install what is missing, build, run every test on a private X display
 # make package - build the Debian package (kestrun_VERSION_ARCH.deb in the build folder)
+# make po   - re-extract the translatable texts into po/kestrun.pot and merge them into po/*.po
 BUILD ?= build
 CMAKE_FLAGS ?= -DKESTRUN_WERROR=ON
 
-.PHONY: all deps build run test bench package clean
+.PHONY: all deps build run test bench package po clean
 
 all: build
 
@@ -44,6 +45,9 @@ bench: build
 
 package: build
 	cmake --build $(BUILD) --target package
+
+po: deps
+	scripts/update-po.sh
 
 clean:
 	rm -rf $(BUILD)

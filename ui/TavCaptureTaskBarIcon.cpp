@@ -3,6 +3,7 @@
 
 #include <wx/dialog.h>
 #include <wx/icon.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -52,7 +53,7 @@ TavCaptureTaskBarIcon::~TavCaptureTaskBarIcon() {
 }
 
 void TavCaptureTaskBarIcon::ShowTrayIcon() {
-    SetIcon(AppIcon(), "Morvane Screen Capture");
+    SetIcon(AppIcon(), _("Morvane Screen Capture"));
 }
 
 const wxIcon& TavCaptureTaskBarIcon::AppIcon() {
@@ -62,15 +63,15 @@ const wxIcon& TavCaptureTaskBarIcon::AppIcon() {
 
 namespace {
 wxString ScrollingProgressText(int pages, int rows) {
-    return wxString::Format("Scrolling capture: %d pages, %d rows so far", pages, rows);
+    return wxString::Format(_("Scrolling capture: %d pages, %d rows so far"), pages, rows);
 }
 }  // namespace
 
 void TavCaptureTaskBarIcon::ShowScrollingProgress(int pages, int rows) {
     SetIcon(AppIcon(),
-            "Morvane Screen Capture\n" + ScrollingProgressText(pages, rows) +
-                ".\nPress Esc, or choose \"Stop capture\" in this icon's menu, to stop it and keep "
-                "the pages so far.");
+            _("Morvane Screen Capture") + "\n" + ScrollingProgressText(pages, rows) + ".\n" +
+                _("Press Esc, or choose \"Stop capture\" in this icon's menu, to stop it and keep "
+                  "the pages so far."));
 }
 
 bool TavCaptureTaskBarIcon::IsReachable() const {

@@ -24,6 +24,11 @@ public:
                 long style = 0, const wxValidator& validator = wxDefaultValidator,
                 const wxString& name = wxButtonNameStr);
 
+    // Also widens the button when the label needs more than the layout gave it.
+    void SetLabel(const wxString& label) override;
+    // The room the bitmap and the label (without its mnemonic's "&") take as drawn.
+    wxSize ContentSize() const;
+
     bool IsHighlighted() const { return highlighted; }
     // Stores the state and repaints the button when it changes.
     void SetHighlighted(bool value);
@@ -40,6 +45,8 @@ private:
     void RoutePaint();
 
     bool askedNoBorder = false;
+    wxSize layoutSize;  // the least size, from the layout
+    bool layoutSizeKnown = false;
 
     wxDECLARE_DYNAMIC_CLASS(TavTransparentButton);
     wxDECLARE_EVENT_TABLE();
