@@ -38,6 +38,7 @@ bench: build
 	  scripts/with-test-display.sh bench/capture_compare.sh
 	KESTRUN_BUILD_DIR=$(abspath $(BUILD)) KESTRUN_SCREEN=3840x2160x24 \
 	  scripts/with-test-display.sh bench/capture_compare.sh
+	KESTRUN_BUILD_DIR=$(abspath $(BUILD)) bench/capture_scaling.sh
 	KESTRUN_BUILD_DIR=$(abspath $(BUILD)) KESTRUN_SCREEN=1920x1080x24 \
 	  scripts/with-test-display.sh bench/overlay_latency.sh
 	KESTRUN_BUILD_DIR=$(abspath $(BUILD)) KESTRUN_SCREEN=3840x2160x24 \

@@ -175,7 +175,7 @@ bool TavServer::Create(const wxString& address) {
     // so a client is accepted only while the program responds (a busy one does not,
     // and the second start says so).
     return server.Start(address.utf8_str().data(), [this] {
-        if (wxTheApp) wxTheApp->CallAfter([this] { Serve(); });
+        if (wxAppConsole* app = wxAppConsole::GetInstance()) app->CallAfter([this] { Serve(); });
     });
 }
 

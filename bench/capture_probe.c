@@ -4,7 +4,8 @@
  *                               (the program writes a hidden temporary file and links
  *                               or renames it to its name when complete)
  *   capture_probe run CMD ARG.. runs a command (a peer such as scrot) to its end
- * Prints the time, and for "key" the file's name after it. Exit status 1 when the
+ * Prints the time, and for "key" the file's name after it, for "run" the command's peak
+ * memory (resident, in kilobytes). Exit status 1 when the
  * file does not come within 30 seconds or the command fails. */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -13,6 +14,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -69,13 +71,14 @@ static int Run(char** argv) {
         _exit(127);
     }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) < 0) return 2;
+    struct rusage usage;
+    if (child < 0 || wait4(child, &status, 0, &usage) < 0) return 2;
     const double end = Now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         fprintf(stderr, "capture_probe: %s failed\n", argv[0]);
         return 1;
     }
-    printf("%.1f\n", end - start);
+    printf("%.1f %ld\n", end - start, usage.ru_maxrss);
     return 0;
 }
 

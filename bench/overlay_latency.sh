@@ -5,7 +5,8 @@
 #   KESTRUN_SCREEN=3840x2160x24 scripts/with-test-display.sh bench/overlay_latency.sh [RUNS]
 # Prints the median, the fastest and the slowest of RUNS requests (default 15), for
 # "mapped" (the overlay window is viewable) and "painted" (its frozen screen and tip
-# box are drawn).
+# box are drawn): first on the machine as it is, then again with two CPU-bound
+# processes started here running beside the program (a build, say).
 set -euo pipefail
 
 runs=${1:-15}
@@ -28,22 +29,33 @@ TargetType=1
 CONFIG
 size=$(xdpyinfo | awk '/dimensions:/ { print $2 }')
 
-mapped=()
-painted=()
-xdotool mousemove 700 700
-for ((i = 0; i < runs; i++)); do
-    read -r m p < <("$build/bench/overlay_probe" "$title") || true
-    [ -n "${p:-}" ] || { echo "request $((i + 1)): the overlay did not show" >&2; exit 1; }
-    mapped+=("$m")
-    painted+=("$p")
-    sleep 0.5  # the capture ends and the tray icon returns before the next request
-done
-
 stats() {
     printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END {
         median = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
         printf "median %7.1f ms  min %7.1f ms  max %7.1f ms", median, v[1], v[NR] }'
 }
-echo "overlay latency at $size, $runs hot-key requests:"
-echo "  mapped   $(stats "${mapped[@]}")"
-echo "  painted  $(stats "${painted[@]}")"
+# Times RUNS requests and prints their figures under the title $1.
+measure() {
+    local mapped=() painted=() m p
+    xdotool mousemove 700 700
+    for ((i = 0; i < runs; i++)); do
+        read -r m p < <("$build/bench/overlay_probe" "$title") || true
+        [ -n "${p:-}" ] || { echo "request $((i + 1)): the overlay did not show" >&2; exit 1; }
+        mapped+=("$m")
+        painted+=("$p")
+        sleep 0.5  # the capture ends and the tray icon returns before the next request
+    done
+    echo "overlay latency at $size, $runs hot-key requests, $1:"
+    echo "  mapped   $(stats "${mapped[@]}")"
+    echo "  painted  $(stats "${painted[@]}")"
+}
+
+measure "the machine as it is"
+busy=()
+for _ in 1 2; do
+    sh -c 'while :; do :; done' &
+    busy+=($!)
+    pids+=($!)
+done
+measure "two CPU-bound processes beside"
+kill "${busy[@]}"

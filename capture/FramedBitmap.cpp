@@ -44,7 +44,9 @@ wxString PictureTooLargeMessage(long long width, long long height) {
 
 void ReportPictureTooLarge(long long width, long long height) {
     wxString message = PictureTooLargeMessage(width, height);
-    if (wxTheApp && wxTheApp->IsGUI())
+    // The application object may be a console one (tests, tools): not a wxApp.
+    const wxAppConsole* app = wxAppConsole::GetInstance();
+    if (app && app->IsGUI())
         platform::ShowMessage(message, "Error", wxOK | wxICON_ERROR);
     else
         wxLogError("%s", message);

@@ -8,8 +8,10 @@
 #include <cstring>
 
 void ScrollPage::HashRows() {
-    const int32_t height = trimmed.bottom - trimmed.top;
-    if (height <= 0) return;
+    if (trimmed.bottom <= trimmed.top) return;
+    // Down to the grabbed bottom, not the trimmed one: the next pair looks for a fixed
+    // footer in the rows an earlier pair has already cut.
+    const int32_t height = grabbed.bottom - trimmed.top;
     rowDigests.clear();
     if (!bitmap.IsOk() || !bitmap.GetData()) return;
     const int32_t x0 = trimmed.left - grabbed.left;

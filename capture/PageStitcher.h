@@ -33,7 +33,8 @@ public:
     PageRect grabbed;                   // where the page came from; never changes
     PageRect trimmed;                   // the part that stays; its top moves down only
                                         // below a fixed header that an earlier page keeps
-    std::vector<RowDigest> rowDigests;  // entry i belongs to row trimmed.top + i
+    std::vector<RowDigest> rowDigests;  // entry i belongs to row trimmed.top + i, down to
+                                        // the grabbed bottom
 
     void HashRows();
 };

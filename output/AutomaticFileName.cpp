@@ -8,6 +8,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "output/FileNaming.h"
+#include "platform/Accessibility.h"
 #include "settings/CaptureSettings.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(AutomaticFileName, wxDialog);
@@ -54,6 +55,15 @@ bool AutomaticFileName::Create(wxWindow* parent) {
     // The previews read as labels, not as fields to type into.
     for (wxTextCtrl* preview : {subFolderPreview, fileNamePreview})
         if (preview) preview->SetBackgroundColour(GetBackgroundColour());
+
+    // What a screen reader speaks: the sub-folder format is labelled by its box, and the
+    // two "Preview:" captions need to say what they preview.
+    platform::LabelFieldsByLayout(this);
+    platform::SetAccessibleLabel(subFolder, subFolderFormat);
+    platform::SetAccessibleName(subFolderFormat, _("Sub-folder name format"));
+    platform::SetAccessibleName(fileNameFormat, _("File name format"));
+    platform::SetAccessibleName(subFolderPreview, _("Sub-folder preview"));
+    platform::SetAccessibleName(fileNamePreview, _("File name preview"));
     return true;
 }
 

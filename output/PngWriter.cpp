@@ -14,19 +14,20 @@
 #include <thread>
 #include <vector>
 
+#include "platform/LargeBuffer.h"
+
 namespace {
-// Screenshot settings; bench/ImageWriteBench.cpp measures the choices. On a desktop
-// of text and a photo, libdeflate's level 4 with the Sub filter on every row gave
-// files smaller than scrot's at about a third of its time; Up and the per-row
-// adaptive choice gave larger files and took longer.
-constexpr int kLevel = 4;
-// Rows that are mostly noise after filtering (photos: under two thirds of their bytes
-// zero, against three quarters and more in text and flat areas) gain about 1% from level
-// 4's deeper search for matches, at 1.7 times level 1's time; text gains 8 to 14%.
-// Without a level asked for, a piece of such rows is compressed at level 1.
-constexpr int kNoisyLevel = 1;
-constexpr int kNone = 0x08, kSub = 0x10;
-constexpr int kFilters = kSub;
+// Screenshot settings; bench/ImageWriteBench.cpp and bench/capture_compare.sh measure
+// the choices on desktops of text, program text, photos and flat windows. Each row takes
+// the filter whose output looks cheapest (see Cost), and a piece of rows is compressed at
+// a level chosen by how much of it the filters turned into zeros: text and flat areas
+// (three quarters and more zeros) gain from the deeper search for matches of the higher
+// levels at little cost, as they compress fast at any level; a photo (a tenth zeros)
+// takes several times as long there and gains little over the fast levels.
+constexpr int kFlatLevel = 6, kMixedLevel = 6, kNoisyLevel = 2;
+constexpr double kFlatZeros = 0.7, kNoisyZeros = 0.3;
+constexpr int kNone = 0x08;
+constexpr int kFilters = 0xf8;  // all five
 // Chunk size for the picture data: small enough for any reader's buffer.
 constexpr size_t kChunk = 1 << 20;
 
@@ -95,62 +96,104 @@ public:
     const bool direct;
 };
 
+// 16 bytes at once: the filters' byte arithmetic in the processor's vector registers.
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+// Paeth's sums need more than a byte: 8 bytes at a time, widened.
+typedef uint8_t Bytes8 __attribute__((vector_size(8)));
+typedef int16_t Words8 __attribute__((vector_size(16)));
+
+template <typename Vector>
+inline Vector Load(const uint8_t* p) {
+    Vector v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <typename Vector>
+inline void Store(uint8_t* p, const Vector& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
 inline uint8_t PaethPredictor(int a, int b, int c) {
     const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
     return uint8_t(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-// 16 bytes at once: the filters' byte arithmetic in the processor's vector registers.
-typedef uint8_t Bytes16 __attribute__((vector_size(16)));
-
-inline Bytes16 Load16(const uint8_t* p) {
-    Bytes16 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// out[i] = a[i] - b[i] for i < n, bytes wrapping.
-void Subtract(const uint8_t* a, const uint8_t* b, size_t n, uint8_t* out) {
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const Bytes16 d = Load16(a + i) - Load16(b + i);
-        std::memcpy(out + i, &d, sizeof d);
-    }
-    for (; i < n; ++i) out[i] = uint8_t(a[i] - b[i]);
-}
-
-// Filters one row into out (n bytes) by filter type 0-4; prev is the row above (zeros
-// for the first). With `cost`, returns the sum of the bytes taken as signed, the
-// adaptive rule's measure; 0 otherwise.
-unsigned FilterRow(int type, const uint8_t* row, const uint8_t* prev, size_t n, int bpp,
-                   uint8_t* out, bool cost) {
+// Predicts row[i] from its left neighbour a = row[i - bpp], the byte above b = prev[i] and
+// the one above left c = prev[i - bpp], and writes row - prediction. The filters read only
+// the picture's bytes, never their own output, so every byte is independent of the others.
+void FilterBytes(int type, const uint8_t* row, const uint8_t* prev, size_t n, int bpp,
+                 uint8_t* out) {
+    // The first pixel has no left neighbour: a and c count as zero there.
     const size_t left = std::min(size_t(bpp), n);
+    for (size_t i = 0; i < left; ++i)
+        out[i] = uint8_t(row[i] - (type == 1   ? 0
+                                   : type == 2 ? prev[i]
+                                   : type == 3 ? prev[i] >> 1
+                                   : type == 4 ? prev[i]
+                                               : 0));
+    size_t i = left;
     switch (type) {
         case 0:
-            std::memcpy(out, row, n);
-            break;
+            std::memcpy(out + left, row + left, n - left);
+            return;
         case 1:
-            std::memcpy(out, row, left);
-            Subtract(row + left, row, n - left, out + left);
-            break;
+            for (; i + 16 <= n; i += 16)
+                Store(out + i, Load<Bytes16>(row + i) - Load<Bytes16>(row + i - bpp));
+            for (; i < n; ++i) out[i] = uint8_t(row[i] - row[i - bpp]);
+            return;
         case 2:
-            Subtract(row, prev, n, out);
-            break;
+            for (; i + 16 <= n; i += 16)
+                Store(out + i, Load<Bytes16>(row + i) - Load<Bytes16>(prev + i));
+            for (; i < n; ++i) out[i] = uint8_t(row[i] - prev[i]);
+            return;
         case 3:
-            for (size_t i = 0; i < left; ++i) out[i] = uint8_t(row[i] - (prev[i] >> 1));
-            for (size_t i = left; i < n; ++i)
-                out[i] = uint8_t(row[i] - ((row[i - bpp] + prev[i]) >> 1));
-            break;
+            for (; i + 16 <= n; i += 16) {
+                const Bytes16 x = Load<Bytes16>(row + i - bpp), y = Load<Bytes16>(prev + i);
+                // The floor of (x + y) / 2 without leaving the byte.
+                Store(out + i, Load<Bytes16>(row + i) - ((x & y) + ((x ^ y) >> 1)));
+            }
+            for (; i < n; ++i) out[i] = uint8_t(row[i] - ((row[i - bpp] + prev[i]) >> 1));
+            return;
         default:
-            for (size_t i = 0; i < left; ++i) out[i] = uint8_t(row[i] - prev[i]);
-            for (size_t i = left; i < n; ++i)
+            for (; i + 8 <= n; i += 8) {
+                const Words8 x = __builtin_convertvector(Load<Bytes8>(row + i - bpp), Words8),
+                             y = __builtin_convertvector(Load<Bytes8>(prev + i), Words8),
+                             z = __builtin_convertvector(Load<Bytes8>(prev + i - bpp), Words8);
+                const Words8 dx = y - z, dy = x - z, dz = dx + dy;
+                const Words8 pa = dx < 0 ? -dx : dx, pb = dy < 0 ? -dy : dy, pc = dz < 0 ? -dz : dz;
+                const Words8 predicted = pa <= pb && pa <= pc ? x : pb <= pc ? y : z;
+                Store(out + i,
+                      Load<Bytes8>(row + i) - __builtin_convertvector(predicted & 0xff, Bytes8));
+            }
+            for (; i < n; ++i)
                 out[i] = uint8_t(row[i] - PaethPredictor(row[i - bpp], prev[i], prev[i - bpp]));
-            break;
+            return;
     }
-    if (!cost) return 0;
-    unsigned sum = 0;
-    for (size_t i = 0; i < n; ++i) sum += unsigned(std::abs(int(int8_t(out[i]))));
-    return sum;
+}
+
+// What a filtered row is likely to cost compressed, to choose among the filters: each
+// byte by the size of its value taken as signed, 0 for zero, 2 below 4, 3 below 16 and 4
+// beyond. Runs of zeros and small values are what the compression codes shortest; the
+// plain sum of the values (the usual rule) lets a few large ones outweigh many small.
+unsigned Cost(const uint8_t* out, size_t n) {
+    unsigned total = 0;
+    size_t i = 0;
+    while (i + 16 <= n) {
+        // Up to 63 steps of at most 4 fit in each byte of the sum.
+        Bytes16 sum = {};
+        for (int step = 0; step < 63 && i + 16 <= n; ++step, i += 16) {
+            const Bytes16 v = Load<Bytes16>(out + i), neg = -v;
+            const Bytes16 m = v < neg ? v : neg;
+            sum += (Bytes16(m != 0) & 2) + (Bytes16(m >= 4) & 1) + (Bytes16(m >= 16) & 1);
+        }
+        for (int k = 0; k < 16; ++k) total += sum[k];
+    }
+    for (; i < n; ++i) {
+        const unsigned m = std::min<unsigned>(out[i], 256u - out[i]);
+        total += m == 0 ? 0 : m < 4 ? 2 : m < 16 ? 3 : 4;
+    }
+    return total;
 }
 
 // Filters rows [first, last) into their place in data (a type byte, then the row).
@@ -169,14 +212,15 @@ void FilterStrip(const RowSource& source, int filters, int first, int last, uint
         uint8_t* out = data + size_t(y) * (n + 1);
         if (count == 1) {
             out[0] = uint8_t(types[0]);
-            FilterRow(types[0], row, prev, n, bpp, out + 1, false);
+            FilterBytes(types[0], row, prev, n, bpp, out + 1);
         } else {
             unsigned best = ~0u;
             for (int i = 0; i < count; ++i) {
                 // The first candidate is filtered in place; a later one that does
                 // better is copied over it.
                 uint8_t* target = i == 0 ? out + 1 : trial.data();
-                const unsigned cost = FilterRow(types[i], row, prev, n, bpp, target, true);
+                FilterBytes(types[i], row, prev, n, bpp, target);
+                const unsigned cost = Cost(target, n);
                 if (cost < best) {
                     best = cost;
                     out[0] = uint8_t(types[i]);
@@ -260,8 +304,16 @@ bool MakeJoinable(uint8_t* piece, size_t& length) {
 int LevelFor(const uint8_t* data, size_t bytes) {
     size_t zeros = 0, seen = 0;
     for (size_t i = 0; i < bytes; i += 16, ++seen) zeros += data[i] == 0;
-    return zeros * 3 < seen * 2 ? kNoisyLevel : kLevel;
+    const double share = seen ? double(zeros) / seen : 1;
+    return share >= kFlatZeros ? kFlatLevel : share >= kNoisyZeros ? kMixedLevel : kNoisyLevel;
 }
+
+// The zlib stream of the picture data in pieces, to be written one after the other: the
+// first starts with the zlib header, the last ends with the check value.
+struct Pieces {
+    std::vector<std::unique_ptr<platform::LargeBuffer>> buffers;
+    std::vector<size_t> lengths;
+};
 
 // Filters the picture's rows and compresses them into one zlib stream, in pieces of rows
 // on the cores: each core filters its piece's rows and compresses them at once, while
@@ -269,10 +321,11 @@ int LevelFor(const uint8_t* data, size_t bytes) {
 // compresses whole buffers only); the streams are then joined. `pieces` >= 1; `level`
 // -1 chooses a level for each piece.
 bool EncodeOnCores(const RowSource& source, int filters, int height, int level, int pieces,
-                   std::vector<uint8_t>& out) {
+                   Pieces& out) {
     const size_t rowBytes = source.RowBytes() + 1;
     // Left uncleared, as the pieces' buffers: written whole before they are read.
-    std::unique_ptr<uint8_t[]> filtered(new uint8_t[rowBytes * height]);
+    platform::LargeBuffer filtered(rowBytes * height);
+    if (!filtered.data()) return false;
     // Every piece but the last is read once more to make it joinable, at about a fifth
     // of the time its compression took: those pieces get fewer rows, so that all cores
     // finish together.
@@ -280,25 +333,32 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
     const double joinedShare = 0.8, total = joinedShare * (pieces - 1) + 1;
     for (int k = 0; k < pieces; ++k)
         firstRow[k] = std::clamp(int(height * joinedShare * k / total), k, height - pieces + k);
-    std::vector<std::unique_ptr<uint8_t[]>> parts(pieces);
-    std::vector<size_t> lengths(pieces, 0);
+    out.buffers.clear();
+    out.buffers.resize(pieces);
+    out.lengths.assign(pieces, 0);
     std::vector<uLong> checks(pieces, 0);
     std::vector<char> done(pieces, 0);
+    // Room before the first piece for the zlib header and after the last for the check.
+    constexpr size_t kHead = 2, kTail = 4;
     auto encode = [&](int k) {
-        FilterStrip(source, filters, firstRow[k], firstRow[k + 1], filtered.get());
-        const uint8_t* data = filtered.get() + rowBytes * firstRow[k];
+        FilterStrip(source, filters, firstRow[k], firstRow[k + 1], filtered.data());
+        const uint8_t* data = filtered.data() + rowBytes * firstRow[k];
         const size_t bytes = rowBytes * (firstRow[k + 1] - firstRow[k]);
         std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
             libdeflate_alloc_compressor(level >= 0 ? level : LevelFor(data, bytes)));
         if (!compressor) return;
         checks[k] = uLong(libdeflate_adler32(1, data, bytes));
         // Room for the bytes that make it joinable.
-        const size_t room = libdeflate_deflate_compress_bound(compressor.get(), bytes) + 5;
-        parts[k].reset(new uint8_t[room]);
-        size_t& length = lengths[k];
-        length =
-            libdeflate_deflate_compress(compressor.get(), data, bytes, parts[k].get(), room - 5);
-        done[k] = length > 0 && (k == pieces - 1 || MakeJoinable(parts[k].get(), length));
+        const size_t head = k == 0 ? kHead : 0;
+        const size_t room =
+            head + libdeflate_deflate_compress_bound(compressor.get(), bytes) + 5 + kTail;
+        out.buffers[k] = std::make_unique<platform::LargeBuffer>(room);
+        uint8_t* piece = out.buffers[k]->data();
+        if (!piece) return;
+        size_t length = libdeflate_deflate_compress(compressor.get(), data, bytes, piece + head,
+                                                    room - head - 5 - kTail);
+        done[k] = length > 0 && (k == pieces - 1 || MakeJoinable(piece + head, length));
+        out.lengths[k] = head + length;
     };
     std::vector<std::thread> helpers;
     for (int k = 1; k < pieces; ++k) helpers.emplace_back(encode, k);
@@ -306,21 +366,14 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
     for (auto& helper : helpers) helper.join();
     if (std::count(done.begin(), done.end(), 0)) return false;
 
-    size_t length = 2 + 4;
-    for (const size_t part : lengths) length += part;
-    out.clear();
-    out.reserve(length);
-    out.insert(out.end(), {0x78, 0x9c});  // deflate with a 32 KiB window, no dictionary
+    uint8_t* first = out.buffers.front()->data();
+    first[0] = 0x78, first[1] = 0x9c;  // deflate with a 32 KiB window, no dictionary
     uLong check = checks[0];
-    for (int k = 0; k < pieces; ++k) {
-        out.insert(out.end(), parts[k].get(), parts[k].get() + lengths[k]);
-        if (k > 0)
-            check = adler32_combine(check, checks[k],
-                                    z_off_t(rowBytes * (firstRow[k + 1] - firstRow[k])));
-    }
-    uint8_t tail[4];
-    Put32(tail, uint32_t(check));
-    out.insert(out.end(), tail, tail + 4);
+    for (int k = 1; k < pieces; ++k)
+        check =
+            adler32_combine(check, checks[k], z_off_t(rowBytes * (firstRow[k + 1] - firstRow[k])));
+    Put32(out.buffers.back()->data() + out.lengths.back(), uint32_t(check));
+    out.lengths.back() += kTail;
     return true;
 }
 }  // namespace
@@ -339,10 +392,9 @@ bool WritePng(const wxImage& image, wxOutputStream& stream) {
     const size_t bytes = (source.RowBytes() + 1) * height;
     const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     const int pieces = int(std::clamp<size_t>(std::min<size_t>(bytes >> 21, height), 1, cores));
-    std::vector<uint8_t> compressed;
+    Pieces compressed;
     if (!EncodeOnCores(source, filters, height, DeflateLevel(image), pieces, compressed))
         return false;
-    const size_t length = compressed.size();
 
     static const uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
     uint8_t header[13];
@@ -353,8 +405,12 @@ bool WritePng(const wxImage& image, wxOutputStream& stream) {
     header[10] = header[11] = header[12] = 0;  // deflate, adaptive filtering, no interlace
     bool ok = stream.Write(signature, 8).LastWrite() == 8 &&
               WriteChunk(stream, "IHDR", header, sizeof header);
-    for (size_t at = 0; ok && at < length; at += kChunk)
-        ok = WriteChunk(stream, "IDAT", compressed.data() + at, std::min(kChunk, length - at));
+    for (size_t k = 0; k < compressed.buffers.size(); ++k) {
+        const uint8_t* piece = compressed.buffers[k]->data();
+        const size_t length = compressed.lengths[k];
+        for (size_t at = 0; ok && at < length; at += kChunk)
+            ok = WriteChunk(stream, "IDAT", piece + at, std::min(kChunk, length - at));
+    }
     ok = ok && WriteChunk(stream, "IEND", nullptr, 0);
     return ok && stream.IsOk();
 }

@@ -14,6 +14,7 @@
 #include "overlay/AppIcons.h"
 #include "overlay/CrossCursor.h"
 #include "overlay/FrameGeometry.h"
+#include "overlay/OverlayKeys.h"
 #include "overlay/RegionSelection.h"
 #include "overlay/TavTipRegion.h"
 #include "overlay/TavTipWindow.h"
@@ -80,6 +81,11 @@ TavFullScreenDlg::TavFullScreenDlg() {
     Bind(wxEVT_SHOW, &TavFullScreenDlg::OnShow, this);
     // Everything is painted in the paint handler: the frozen screen, frames, tip.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // The first paint covers the whole screen with the frozen picture, which hides
+    // nothing that could flicker: straight onto the window, without the toolkit's
+    // buffer of the window's size (a whole screen more for the display server to make
+    // and copy). Later paints, frames and tip over the picture, go through the buffer.
+    SetDoubleBuffered(false);
     SetEscapeId(wxID_NONE);
     // Cover the primary screen even before the window manager makes it full-screen, so
     // overlay coordinates are screen coordinates from the start.
@@ -183,7 +189,11 @@ void TavFullScreenDlg::OnPaint(wxPaintEvent&) {
         screenSource = platform::Get().PreparePaintSource(*frozenScreen);
         if (!screenSource) screenBitmap = wxBitmap(*frozenScreen);
     }
-    if (paintCount++ == 0) CallAfter([this] { KeepInputFocus(); });
+    if (paintCount++ == 0)
+        CallAfter([this] {
+            SetDoubleBuffered(true);
+            KeepInputFocus();
+        });
     const DeskMapping mapping = Mapping();
     DrawInRootPixels(dc, mapping);
     for (wxRegionIterator it(GetUpdateRegion()); it; ++it) {
@@ -279,6 +289,8 @@ void TavFullScreenDlg::OnLeftDown(wxMouseEvent& event) {
             if (RegionLeftDown(points, PointerOf(event), settings.regionFixedRegion,
                                settings.regionFixedStartPoint, pickPointOnly))
                 EndSelection(true);
+            else
+                regionBegun = true;
             break;
         }
         default:
@@ -301,34 +313,86 @@ void TavFullScreenDlg::OnRightUp(wxMouseEvent& event) {
 }
 
 void TavFullScreenDlg::OnKeyDown(wxKeyEvent& event) {
-    // The arrows move the pointer by one root pixel, also where a toolkit pixel is larger.
+    // The arrows move the pointer in root pixels, also where a toolkit pixel is larger;
+    // the selection follows at once, without waiting for the motion the move reports.
     platform::Platform& system = platform::Get();
     wxPoint p;
     if (!system.PointerPosition(p)) p = Mapping().ToDevice(ScreenToClient(wxGetMousePosition()));
-    switch (event.GetKeyCode()) {
-        case WXK_LEFT:
-            system.MovePointer(wxPoint(p.x - 1, p.y));
+    const bool regionMode = Settings().mode == CaptureMode::Region;
+    const OverlayKey key =
+        InterpretOverlayKey(event.GetKeyCode(), event.ShiftDown(), regionMode, regionBegun);
+    switch (key.action) {
+        case OverlayKeyAction::Move: {
+            const wxPoint to = ClampToArea(p + key.step, wxRect(system.ScreenSize()));
+            system.MovePointer(to);
+            if (!ended) {
+                framedByKeyboard = false;
+                TrackPointer(to);
+            }
             break;
-        case WXK_UP:
-            system.MovePointer(wxPoint(p.x, p.y - 1));
+        }
+        case OverlayKeyAction::BeginRegion: {
+            if (ended) break;
+            CatchUpWith(p);
+            const CaptureSettings& settings = Settings();
+            if (RegionLeftDown(points, p, settings.regionFixedRegion,
+                               settings.regionFixedStartPoint, pickPointOnly))
+                EndSelection(true);
+            else
+                regionBegun = true;
             break;
-        case WXK_RIGHT:
-            system.MovePointer(wxPoint(p.x + 1, p.y));
-            break;
-        case WXK_DOWN:
-            system.MovePointer(wxPoint(p.x, p.y + 1));
-            break;
-        case WXK_RETURN:
-            if (!ended) CatchUpWith(p);
+        }
+        case OverlayKeyAction::Take:
+            if (!ended && !framedByKeyboard) CatchUpWith(p);
             EndSelection(true);
             break;
-        case WXK_ESCAPE:
+        case OverlayKeyAction::Cancel:
             EndSelection(false);
             break;
-        default:
+        case OverlayKeyAction::NextWindow:
+        case OverlayKeyAction::PreviousWindow:
+            StepWindow(key.action == OverlayKeyAction::PreviousWindow);
+            return;  // Tab must not move the keyboard focus away
+        case OverlayKeyAction::None:
             break;
     }
     event.Skip();
+}
+
+namespace {
+bool HoldsNode(WindowNode& tree, const WindowNode* node) {
+    if (&tree == node) return true;
+    for (WindowNode& child : tree.children)
+        if (HoldsNode(child, node)) return true;
+    return false;
+}
+}  // namespace
+
+void TavFullScreenDlg::StepWindow(bool backwards) {
+    if (ended || !windowTree) return;
+    const bool scrolling = Settings().mode == CaptureMode::Scrolling;
+    std::vector<wxRect> windows, targets;
+    for (const WindowNode& child : windowTree->children) {
+        windows.push_back(child.GetCaptureRect(false));
+        // A scrolling capture takes the window's content, so Tab frames that.
+        targets.push_back(child.GetCaptureRect(scrolling));
+    }
+    const std::vector<TabStop> stops =
+        WindowTabStops(windows, targets, wxRect(platform::Get().ScreenSize()));
+    int current = -1;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        if (currentHit.node && HoldsNode(windowTree->children[stops[i].window], currentHit.node))
+            current = static_cast<int>(i);
+    }
+    const int next = NextTabStop(static_cast<int>(stops.size()), current, backwards);
+    if (next < 0) return;
+    const TabStop& stop = stops[next];
+    BeginFrameChange();
+    SetCurrentHit(WindowHit{&windowTree->children[stop.window], scrolling, stop.point});
+    currentHit.point = stop.point;
+    EndFrameChange();
+    framedByKeyboard = true;
+    if (IsShown()) Update();
 }
 
 void TavFullScreenDlg::OnSetFocus(wxFocusEvent& event) {
@@ -373,7 +437,14 @@ void TavFullScreenDlg::CheckFocusLoss() {
 }
 
 void TavFullScreenDlg::OnMotion(wxMouseEvent& event) {
-    TrackPointer(PointerOf(event));
+    // A window framed with Tab stays until the pointer really moves.
+    const wxPoint cur = PointerOf(event);
+    if (framedByKeyboard && cur == lastTracked) {
+        event.Skip();
+        return;
+    }
+    framedByKeyboard = false;
+    TrackPointer(cur);
     KeepInputFocus();
     event.Skip();
 }

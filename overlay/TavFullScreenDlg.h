@@ -72,6 +72,11 @@ private:
     bool everFocused = false;  // it has held the input since it was shown
     bool tracked = false;
     wxPoint lastTracked;  // where the last pointer step went
+    // A region begun by Enter or Space, or by the left button: the next Enter takes it.
+    bool regionBegun = false;
+    // The framed window was chosen with Tab, not by the pointer: it stays framed until
+    // the pointer moves.
+    bool framedByKeyboard = false;
 
     bool coversDesk = false;       // shown by CoverDesk over every monitor
     std::vector<wxRect> monitors;  // root pixels, the primary one first
@@ -100,6 +105,8 @@ private:
     void CatchUpWith(const wxPoint& cur);
     void MoveTipAwayFrom(const wxMouseEvent& event);
     void KeepInputFocus();
+    // Frames the next (or previous) window of the Tab order.
+    void StepWindow(bool backwards);
 
     wxDECLARE_DYNAMIC_CLASS(TavFullScreenDlg);
     wxDECLARE_EVENT_TABLE();

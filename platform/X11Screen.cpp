@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/LargeBuffer.h"
 #include "platform/X11ErrorTrap.h"
 #include "platform/X11Platform.h"
 #include "platform/X11Support.h"
@@ -121,6 +122,9 @@ bool ToRgb(const XImage& image, const Visual* visual, wxImage& out) {
     if (!visual || (visual->c_class != TrueColor && visual->c_class != DirectColor)) return false;
     if (!out.Create(image.width, image.height, false)) return false;
     unsigned char* target = out.GetData();
+    // A full screen's thousands of first touches, one page fault each, took about as
+    // long as the conversion itself.
+    PreferLargePages(target, static_cast<size_t>(image.width) * image.height * 3);
     const unsigned long red = image.red_mask ? image.red_mask : visual->red_mask;
     const unsigned long green = image.green_mask ? image.green_mask : visual->green_mask;
     const unsigned long blue = image.blue_mask ? image.blue_mask : visual->blue_mask;
@@ -128,13 +132,28 @@ bool ToRgb(const XImage& image, const Visual* visual, wxImage& out) {
     const bool nativeOrder = (image.byte_order == LSBFirst) == HostIsLittleEndian();
     if (image.bits_per_pixel == 32 && nativeOrder && red == 0xff0000 && green == 0xff00 &&
         blue == 0xff) {
-        auto convert = [&image, target](int first, int last) {
+        const bool littleEndian = HostIsLittleEndian();
+        auto convert = [&image, target, littleEndian](int first, int last) {
             unsigned char* to = target + static_cast<size_t>(first) * image.width * 3;
             for (int y = first; y < last; ++y) {
                 const auto* row = reinterpret_cast<const unsigned char*>(image.data) +
                                   static_cast<long long>(y) * image.bytes_per_line;
                 std::uint32_t pixel;
-                for (int x = 0; x < image.width; ++x, to += 3) {
+                int x = 0;
+                // Four pixels at a time, put together in registers and stored as 12
+                // bytes: R, G, B of each is its 32-bit value byte-swapped, less the
+                // lowest byte.
+                for (; littleEndian && x + 4 <= image.width; x += 4, to += 12) {
+                    std::uint32_t p[4];
+                    std::memcpy(p, row + x * 4, 16);
+                    for (auto& v : p) v = __builtin_bswap32(v) >> 8;
+                    const std::uint64_t low =
+                        p[0] | std::uint64_t{p[1]} << 24 | std::uint64_t{p[2]} << 48;
+                    const std::uint32_t high = p[2] >> 16 | p[3] << 8;
+                    std::memcpy(to, &low, 8);
+                    std::memcpy(to + 8, &high, 4);
+                }
+                for (; x < image.width; ++x, to += 3) {
                     std::memcpy(&pixel, row + x * 4, 4);
                     to[0] = static_cast<unsigned char>(pixel >> 16);
                     to[1] = static_cast<unsigned char>(pixel >> 8);

@@ -32,6 +32,9 @@ packages=(
   # test: real programs to capture while they scroll: a browser, a pager in the
   # terminal, a two-pane window of another toolkit
   chromium less tk
+  # test: the program read as a screen reader reads it: the accessibility bus and
+  # its Python client
+  at-spi2-core python3-pyatspi
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -18,6 +18,7 @@
 
 #include "capture/CaptureController.h"
 #include "overlay/AppIcons.h"
+#include "platform/Accessibility.h"
 #include "platform/Platform.h"
 #include "settings/CaptureSettings.h"
 #include "ui/FindControl.h"
@@ -129,6 +130,8 @@ TavCaptureDlg::TavCaptureDlg() {
     Button("ID_BITMAPBUTTON_REGION")->SetLabel(_("&Region"));
     Button("ID_BITMAPBUTTON_SCROLLING")->SetLabel(_("&Scrolling"));
     Button("ID_BITMAPBUTTON_FULLSCREEN")->SetLabel(_("&FullScreen"));
+    // The mode buttons stay pressed in: a screen reader tells which one is.
+    for (const char* name : modeButtonNames) Button(name)->SetToggleState(false);
     CaptureSettings& settings = Settings();
     if (settings.mode >= CaptureMode::Window && settings.mode <= CaptureMode::FullScreen)
         SelectMode(modeButtonNames[settings.mode]);
@@ -144,6 +147,10 @@ TavCaptureDlg::TavCaptureDlg() {
     Button("ID_BITMAPBUTTON_CAPTURE")->SetLabel(_("&Capture"));
     Button("ID_BITMAPBUTTON_MORE_SETTINGS")->SetLabel(_("Commo&n and Specific Mode Settings"));
     if (auto* panel = FindControl<wxPanel>(this, "ID_PANEL_SETTINGS")) panel->Hide();
+    Button("ID_BITMAPBUTTON_MORE_SETTINGS")->SetExpandedState(false);
+    DescribeFields();
+    // Escape does what the window's close button does.
+    Bind(wxEVT_CHAR_HOOK, &TavCaptureDlg::OnCharHook, this);
     // Return right after the start captures.
     Button("ID_BITMAPBUTTON_CAPTURE")->SetFocus();
 
@@ -269,8 +276,54 @@ void TavCaptureDlg::SelectMode(const wxString& buttonName) {
         book->ChangeSelection(mode);
     TavTransparentButton* selected = FindControl<TavTransparentButton>(this, buttonName.c_str());
     if (!selected || selected->IsHighlighted()) return;
-    for (const char* name : modeButtonNames) Button(name)->SetHighlighted(false);
+    for (const char* name : modeButtonNames) {
+        Button(name)->SetHighlighted(false);
+        Button(name)->SetToggleState(Button(name) == selected);
+    }
     selected->SetHighlighted(true);
+}
+
+void TavCaptureDlg::DescribeFields() {
+    platform::LabelFieldsByLayout(this);
+    // The program's path has the target box before it, not a caption.
+    auto* program = XRCCTRL(*this, "ID_FILEPICKERCTRL_TARGET_PROGRAM", wxFilePickerCtrl);
+    auto* programBox = XRCCTRL(*this, "ID_CHECKBOX_TARGET_PROGRAM", wxCheckBox);
+    if (program->GetTextCtrl()) {
+        platform::SetAccessibleLabel(programBox, program->GetTextCtrl());
+        platform::SetAccessibleName(program->GetTextCtrl(), _("Program to open captures"));
+    }
+    platform::SetAccessibleLabel(programBox, program->GetPickerCtrl());
+    platform::SetAccessibleName(program->GetPickerCtrl(), _("Choose the program"));
+    // Captions shared by two rows ("Width:") or half a sentence ("pixels, zoomed") say
+    // too little on their own.
+    const std::pair<const char*, wxString> names[] = {
+        {"ID_CHOICE_EFFECT_STROKE_WIDTH", _("Stroke width")},
+        {"ID_CHOICE_EFFECT_EXTRAPIXELS", _("Margin width")},
+        {"ID_CHOICE_SAMPLE_WINDOW", _("Magnifier samples")},
+        {"ID_CHOICE_SAMPLE_SCALE", _("Magnifier zoom")},
+        {"ID_TEXTCTRL_REGION_FIXED_START_X", _("Start point X")},
+        {"ID_TEXTCTRL_REGION_FIXED_START_Y", _("Start point Y")},
+        {"ID_TEXTCTRL_REGION_FIXED_WIDTH", _("Region width")},
+        {"ID_TEXTCTRL_REGION_FIXED_HEIGHT", _("Region height")}};
+    for (const auto& name : names)
+        platform::SetAccessibleName(FindWindow(XRCID(name.first)), name.second);
+    const std::pair<const char*, wxString> colours[] = {
+        {"ID_COLOURPICKERCTRL_EFFECT_STROKE", _("Stroke colour")},
+        {"ID_COLOURPICKERCTRL_BACKGROUND", _("Background colour")}};
+    for (const auto& colour : colours) {
+        platform::SetAccessibleName(
+            XRCCTRL(*this, colour.first, wxColourPickerCtrl)->GetPickerCtrl(), colour.second);
+    }
+    auto* book = XRCCTRL(*this, "ID_CHOICEBOOK_PROFILES", wxChoicebook);
+    platform::SetAccessibleName(book->GetChoiceCtrl(), _("Settings of the mode"));
+}
+
+void TavCaptureDlg::OnCharHook(wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
+        Close();
+        return;
+    }
+    event.Skip();
 }
 
 void TavCaptureDlg::NormalizeTargets(bool file, bool clipboard, bool program) {
@@ -357,6 +410,7 @@ void TavCaptureDlg::ToggleSettingsPanel() {
         if (InArchive(names[i])) bitmaps[i] = LoadBundle(names[i]);
     }
     panel->Show(showNow);
+    button->SetExpandedState(showNow);
     if (bitmaps[0].IsOk()) button->SetBitmapLabel(bitmaps[0]);
     if (bitmaps[1].IsOk()) button->SetBitmapCurrent(bitmaps[1]);
     if (bitmaps[2].IsOk()) button->SetBitmapPressed(bitmaps[2]);

@@ -136,6 +136,9 @@ private:
     void OnUserChange(wxEvent& event);
     void OnFileTarget(wxCommandEvent& event);
     void OnModePage(wxBookCtrlEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    // Names and labels that screen readers speak for the fields.
+    void DescribeFields();
     // Writes the settings file once no further change came for a moment.
     void SaveWhenSettled();
     void OnSettled(wxTimerEvent& event);

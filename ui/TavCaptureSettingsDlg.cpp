@@ -14,6 +14,7 @@
 #include "output/AutomaticFileName.h"
 #include "output/FileNaming.h"
 #include "overlay/AppIcons.h"
+#include "platform/Accessibility.h"
 #include "settings/CaptureSettings.h"
 #include "ui/FindControl.h"
 #include "ui/UpdateCheck.h"
@@ -44,6 +45,7 @@ TavCaptureSettingsDlg::TavCaptureSettingsDlg(wxWindow* parent) {
     Centre(wxBOTH);
     SetIcons(AppIconBundle());
     FillFromSettings();
+    platform::LabelFieldsByLayout(this);
 }
 
 void TavCaptureSettingsDlg::FillFromSettings() {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "platform/Accessibility.h"
 #include "platform/Platform.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(TavTransparentButton, wxBitmapButton);
@@ -63,6 +64,7 @@ void TavTransparentButton::SetLabel(const wxString& label) {
     const wxSize content = ContentSize();
     SetMinSize(wxSize(std::max(layoutSize.x, content.x), std::max(layoutSize.y, content.y)));
     InvalidateBestSize();
+    platform::SetAccessibleName(this, GetLabelText());
 }
 
 wxSize TavTransparentButton::ContentSize() const {
@@ -77,6 +79,15 @@ wxSize TavTransparentButton::ContentSize() const {
     const int height = (style & (wxBU_TOP | wxBU_BOTTOM)) ? 2 + bitmap.y + 2 + text.y + 4
                                                           : std::max(bitmap.y, text.y) + 4;
     return wxSize(width, height);
+}
+
+void TavTransparentButton::SetToggleState(bool checked) {
+    platform::SetAccessibleRole(this, platform::AccessibleRole::ToggleButton);
+    platform::SetAccessibleChecked(this, checked);
+}
+
+void TavTransparentButton::SetExpandedState(bool expanded) {
+    platform::SetAccessibleExpanded(this, expanded);
 }
 
 void TavTransparentButton::SetHighlighted(bool value) {

@@ -24,10 +24,15 @@ public:
                 long style = 0, const wxValidator& validator = wxDefaultValidator,
                 const wxString& name = wxButtonNameStr);
 
-    // Also widens the button when the label needs more than the layout gave it.
+    // The label is what the button shows and what a screen reader speaks; a longer
+    // one (a translation) widens the button.
     void SetLabel(const wxString& label) override;
     // The room the bitmap and the label (without its mnemonic's "&") take as drawn.
     wxSize ContentSize() const;
+    // Makes the button one that stays pressed in or not, and tells screen readers which.
+    void SetToggleState(bool checked);
+    // Tells screen readers whether what the button folds out shows now.
+    void SetExpandedState(bool expanded);
 
     bool IsHighlighted() const { return highlighted; }
     // Stores the state and repaints the button when it changes.

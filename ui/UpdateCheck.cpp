@@ -98,8 +98,9 @@ void Decide(const VersionFile& file, CheckMode mode) {
 void DecideOnUserInterfaceThread(const VersionFile& file) {
     auto done = std::make_shared<bool>(false);
     std::unique_lock<std::mutex> lock(shared.mutex);
-    if (shared.ending || !wxTheApp) return;
-    wxTheApp->CallAfter([file, done] {
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    if (shared.ending || !app) return;
+    app->CallAfter([file, done] {
         if (!shared.ending) Decide(file, Automatic);
         std::lock_guard<std::mutex> guard(shared.mutex);
         *done = true;

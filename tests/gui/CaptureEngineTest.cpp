@@ -386,6 +386,15 @@ TEST_F(CaptureEngineTest, FullScreenGrabEqualsTheServersPixels) {
     wxImage part;
     ASSERT_TRUE(X11().GrabScreenArea(client, part));
     EXPECT_EQ(At(part, 17, 33), PatternAt(17, 33));
+    // A width that is no whole number of the conversion's four-pixel steps, every pixel.
+    for (const auto method : {platform::X11Platform::GrabMethod::SharedMemory,
+                              platform::X11Platform::GrabMethod::GetImage}) {
+        X11().grabMethod = method;
+        ASSERT_TRUE(X11().GrabScreenArea(wxRect(client.x + 3, client.y + 5, 61, 9), part));
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 61; ++x)
+                ASSERT_EQ(At(part, x, y), PatternAt(x + 3, y + 5)) << x << "," << y;
+    }
     const wxSize size = X11().ScreenSize();
     EXPECT_FALSE(X11().GrabScreenArea(wxRect(size.x - 10, 0, 20, 20), part));
 }

@@ -225,6 +225,88 @@ TEST_F(Overlay, ArrowKeysMoveThePointerByOnePixel) {
     EXPECT_TRUE(overlay.cancelled);
 }
 
+// A region from the keyboard alone: Enter or Space begins it at the pointer, the
+// arrows move its corner (ten pixels with Shift, never off the screen), Enter takes it.
+TEST_F(Overlay, KeyboardBeginsMovesAndTakesARegion) {
+    Settings().mode = CaptureMode::Region;
+    Settings().regionFixedStartPoint = Settings().regionFixedRegion = false;
+    const wxSize screen = wxGetDisplaySize();
+    struct Case {
+        wxPoint start;
+        const char* keys;
+        wxRect selected;
+    };
+    const Case cases[] = {
+        {{200, 200},
+         "Return shift+Right shift+Right Right shift+Down Down Return",
+         wxRect(200, 200, 22, 12)},
+        {{200, 200}, "space Left shift+Up space", wxRect(199, 190, 2, 11)},
+        // At the screen's far corner the corner stops on its last pixel.
+        {{screen.x - 10, screen.y - 10},
+         "Return shift+Right shift+Right shift+Down Return",
+         wxRect(screen.x - 10, screen.y - 10, 10, 10)},
+    };
+    for (const Case& c : cases) {
+        Xdo(wxString::Format("mousemove %d %d", c.start.x, c.start.y));
+        TavFullScreenDlg overlay;
+        RunOverlay(overlay, {{nullptr, [&] { Xdo(wxString("key --delay 50 ") + c.keys); }}});
+        EXPECT_FALSE(overlay.cancelled) << c.keys;
+        EXPECT_EQ(c.selected, overlay.selectedRegion.GetBox()) << c.keys;
+    }
+}
+
+// Window mode: Tab frames the windows in turn, top first, and Enter takes the one framed
+// though the pointer rests elsewhere; Shift+Tab goes back round.
+TEST_F(Overlay, TabStepsBetweenTheWindowsAndEnterTakesTheFramedOne) {
+    Settings().mode = CaptureMode::Window;
+    TargetWindow target(300, 250, 240, 160, false);
+    const wxRect client = target.Geometry();
+    CaptureController::Get().BuildWindowTree();
+    WindowNode& desktop = CaptureController::Get().root;
+    auto framesTarget = [&](const TavFullScreenDlg& overlay) {
+        return overlay.currentHit.node && overlay.currentHit.node != &desktop &&
+               HitArea(overlay.currentHit).GetBox().Contains(client);
+    };
+    Xdo("mousemove 5 5");
+    TavFullScreenDlg overlay;
+    overlay.windowTree = &desktop;
+    std::vector<const WindowNode*> visited;
+    const WindowNode* last = nullptr;
+    bool done = false;
+    int mismatches = -1;
+    // Each Tab frames another top-level window, until the target; then Shift+Tab, Tab
+    // and Enter.
+    std::vector<Step> steps{{nullptr, [&] {
+                                 last = overlay.currentHit.node;
+                                 Xdo("key Tab");
+                             }}};
+    for (size_t i = 0; i <= desktop.children.size(); ++i) {
+        steps.push_back(
+            {[&] { return done || (overlay.currentHit.node && overlay.currentHit.node != last); },
+             [&] {
+                 if (done) return;
+                 last = overlay.currentHit.node;
+                 visited.push_back(last);
+                 if (framesTarget(overlay)) {
+                     done = true;
+                     mismatches = ShownFrameMismatches(overlay);
+                     Xdo("key --delay 50 shift+Tab Tab Return");
+                 } else {
+                     Xdo("key Tab");
+                 }
+             }});
+    }
+    RunOverlay(overlay, steps);
+    EXPECT_FALSE(overlay.cancelled);
+    EXPECT_TRUE(framesTarget(overlay));
+    EXPECT_FALSE(overlay.currentHit.inClient);  // the whole window, with its frame
+    EXPECT_EQ(0, mismatches);
+    for (const WindowNode* node : visited) {
+        ASSERT_TRUE(node);
+        EXPECT_NE(&desktop, node);
+    }
+}
+
 // The pointer already rests on what the user wants when the overlay opens: a click or
 // Enter without any motion takes it, and the frame shows from the start.
 TEST_F(Overlay, PointerRestingWhereTheOverlayOpensIsTakenWithoutMotion) {

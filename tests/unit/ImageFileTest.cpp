@@ -16,6 +16,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "output/FileNaming.h"
@@ -223,27 +225,51 @@ TEST_F(ImageFileTest, LargePngIsCompressedInJoinedPiecesAndReadsBackExactly) {
 }
 
 TEST_F(ImageFileTest, EveryPngFilterChoiceReadsBackExactly) {
-    // Rows of odd lengths (not a whole number of the filters' 16-byte steps), in colour
-    // and grey, for each filter alone and the per-row choice among them.
+    // Rows of odd lengths (not a whole number of the filters' 8- and 16-byte steps), with
+    // one to four bytes a pixel (grey, grey and alpha, colour, colour and alpha), for each
+    // filter alone and the per-row choice among them. Noise in the left half reaches every
+    // branch of the Paeth predictor and wraps the byte arithmetic; the smooth right half
+    // makes the per-row choice change from row to row.
     constexpr int kNone = 0x08, kSub = 0x10, kUp = 0x20, kAverage = 0x40, kPaeth = 0x80;
     for (const wxSize size : {wxSize(1, 9), wxSize(5, 7), wxSize(37, 23), wxSize(301, 40)}) {
-        const wxImage picture = KnownPicture(size.x, size.y);
-        for (const bool grey : {false, true}) {
-            const wxImage expected =
-                grey ? picture.ConvertToGreyscale(0.299, 0.587, 0.114) : picture;
-            for (const int filters : {kNone, kSub, kUp, kAverage, kPaeth, 0xf8}) {
-                wxImage view = SharedPictureView(picture);
-                view.SetOption(wxIMAGE_OPTION_PNG_FILTER, filters);
-                if (grey) view.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_GREY);
-                wxMemoryOutputStream out;
-                ASSERT_TRUE(WritePng(view, out));
-                wxMemoryInputStream in(out);
-                wxImage back(in, wxBITMAP_TYPE_PNG);
-                ASSERT_TRUE(back.IsOk()) << size.x << "x" << size.y << " " << filters;
-                EXPECT_LE(MaxDifference(back, expected), grey ? 1 : 0)
-                    << size.x << "x" << size.y << " grey " << grey << " filters " << filters;
+        wxImage picture = KnownPicture(size.x, size.y);
+        picture.SetAlpha();
+        unsigned noise = 7;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                noise = noise * 1103515245u + 12345u;
+                if (x < size.x / 2 || y % 5 == 0)
+                    picture.SetRGB(x, y, noise >> 24, noise >> 16, noise >> 8);
+                picture.SetAlpha(x, y, (noise >> 4) & 0xff);
             }
-        }
+        for (const bool alpha : {false, true})
+            for (const bool grey : {false, true}) {
+                wxImage source = picture.Copy();
+                if (!alpha) source.ClearAlpha();
+                wxImage expected =
+                    grey ? source.ConvertToGreyscale(0.299, 0.587, 0.114) : source.Copy();
+                for (const int filters : {kNone, kSub, kUp, kAverage, kPaeth, 0xf8}) {
+                    wxImage view = source.Copy();
+                    view.SetOption(wxIMAGE_OPTION_PNG_FILTER, filters);
+                    if (grey) view.SetOption(wxIMAGE_OPTION_PNG_FORMAT, wxPNG_TYPE_GREY);
+                    wxMemoryOutputStream out;
+                    ASSERT_TRUE(WritePng(view, out));
+                    wxMemoryInputStream in(out);
+                    wxImage back(in, wxBITMAP_TYPE_PNG);
+                    const std::string what = std::to_string(size.x) + "x" + std::to_string(size.y) +
+                                             " alpha " + std::to_string(alpha) + " grey " +
+                                             std::to_string(grey) + " filters " +
+                                             std::to_string(filters);
+                    ASSERT_TRUE(back.IsOk()) << what;
+                    EXPECT_LE(MaxDifference(back, expected), grey ? 1 : 0) << what;
+                    ASSERT_EQ(back.HasAlpha(), alpha) << what;
+                    if (alpha) {
+                        EXPECT_EQ(0, std::memcmp(back.GetAlpha(), source.GetAlpha(),
+                                                 size_t(size.x) * size.y))
+                            << what;
+                    }
+                }
+            }
     }
 }
 

@@ -213,6 +213,7 @@ TEST(PageStitcher, AFixedHeaderIsKeptOnceAtTheTopAndTheContentJoinsBelowIt) {
         const char* what;
         int header, footerTop;
         std::vector<int> scrolls;
+        int lastWidth = 48;  // the last page's columns (an edge found late narrows it)
     } cases[] = {
         // Page Down moves less than the content's height, as browsers do.
         {"header", 40, 300, {0, 200, 400, 600, 650, 650}},
@@ -220,24 +221,30 @@ TEST(PageStitcher, AFixedHeaderIsKeptOnceAtTheTopAndTheContentJoinsBelowIt) {
         {"one-row header", 1, 300, {0, 100, 299}},
         {"header taller than the move", 200, 300, {0, 30, 60, 61}},
         {"no header: the footer rule alone", 0, 260, {0, 200, 400, 450}},
+        {"footer, last page narrower", 0, 260, {0, 200, 400, 450}, 40},
+        {"header and footer, last page narrower", 40, 260, {0, 150, 300, 310}, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PageStitcher stitcher;
-        for (int scroll : c.scrolls)
-            ASSERT_TRUE(stitcher.Add(Grab({0, 0, 48, 300}, scroll, c.footerTop, c.header)));
+        for (size_t n = 0; n < c.scrolls.size(); ++n) {
+            const int width = n + 1 == c.scrolls.size() ? c.lastWidth : 48;
+            ASSERT_TRUE(
+                stitcher.Add(Grab({0, 0, width, 300}, c.scrolls[n], c.footerTop, c.header)));
+        }
         Picture out;
         ASSERT_TRUE(stitcher.Finish(out, 0));
         const int contentRows = c.scrolls.back() + c.footerTop - c.header;
+        ASSERT_EQ(out.GetWidth(), c.lastWidth);
         ASSERT_EQ(out.GetHeight(), c.header + contentRows);
         for (int y = 0; y < out.GetHeight(); ++y) {
             unsigned char want[3];
-            for (int x : {0, 17, 47}) {
+            for (int x : {0, 17, c.lastWidth - 1}) {
                 if (y < c.header)
                     HeaderPixel(x, y, want);
                 else
                     ContentPixel(x, y - c.header, want);
-                ASSERT_EQ(0, memcmp(out.GetData() + (y * 48 + x) * 3, want, 3))
+                ASSERT_EQ(0, memcmp(out.GetData() + (y * c.lastWidth + x) * 3, want, 3))
                     << "row " << y << " column " << x;
             }
         }

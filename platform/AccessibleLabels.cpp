@@ -1,0 +1,54 @@
+// Captions of a dialog's layout paired with the fields they stand before.
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/pickerbase.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "platform/Accessibility.h"
+
+namespace platform {
+namespace {
+
+// A control that a caption can label: one without a text of its own. (The common base
+// of the buttons has no run-time class of its own: each kind is named.)
+bool IsField(wxWindow* window) {
+    return window && !wxDynamicCast(window, wxStaticText) && !wxDynamicCast(window, wxCheckBox) &&
+           !wxDynamicCast(window, wxRadioButton) && !wxDynamicCast(window, wxButton);
+}
+
+void LabelField(wxWindow* label, wxWindow* field) {
+    if (auto* picker = wxDynamicCast(field, wxPickerBase)) {
+        // The picker's text and its button are what take the focus.
+        if (picker->GetTextCtrl()) SetAccessibleLabel(label, picker->GetTextCtrl());
+        if (picker->GetPickerCtrl()) SetAccessibleLabel(label, picker->GetPickerCtrl());
+        return;
+    }
+    SetAccessibleLabel(label, field);
+}
+
+void LabelInSizer(wxSizer* sizer) {
+    wxWindow* caption = nullptr;
+    for (wxSizerItem* item : sizer->GetChildren()) {
+        wxWindow* window = item->GetWindow();
+        if (caption && IsField(window)) LabelField(caption, window);
+        caption = window ? wxDynamicCast(window, wxStaticText) : nullptr;
+        if (wxSizer* inner = item->GetSizer()) LabelInSizer(inner);
+    }
+}
+
+void LabelAllUnder(wxWindow* top) {
+    if (wxSizer* sizer = top->GetSizer()) LabelInSizer(sizer);
+    for (wxWindow* child : top->GetChildren()) LabelAllUnder(child);
+}
+
+}  // namespace
+
+void LabelFieldsByLayout(wxWindow* top) {
+    if (!top) return;
+    LabelAllUnder(top);
+}
+
+}  // namespace platform

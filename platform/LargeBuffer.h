@@ -1,0 +1,32 @@
+// Scratch memory for whole pictures, backed by large pages where the kernel offers them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+// Uninitialised bytes. A picture's worth of ordinary 4 KiB pages costs one page fault
+// each on first touch (thousands for a full screen, a noticeable share of saving it);
+// the kernel is asked to back these with 2 MiB pages instead. Empty (data() null) when
+// the memory cannot be had.
+class LargeBuffer {
+public:
+    explicit LargeBuffer(size_t bytes);
+    ~LargeBuffer();
+    LargeBuffer(const LargeBuffer&) = delete;
+    LargeBuffer& operator=(const LargeBuffer&) = delete;
+
+    uint8_t* data() const { return bytes; }
+    size_t size() const { return length; }
+
+private:
+    uint8_t* bytes = nullptr;
+    size_t length = 0;
+};
+
+// Asks for large pages under memory that is not yet touched (a picture just allocated);
+// a hint only, silently ignored where it does not apply.
+void PreferLargePages(void* start, size_t bytes);
+
+}  // namespace platform
