@@ -20,12 +20,13 @@ namespace {
 // Screenshot settings; bench/ImageWriteBench.cpp and bench/capture_compare.sh measure
 // the choices on desktops of text, program text, photos and flat windows. Each row takes
 // the filter whose output looks cheapest (see Cost), and a piece of rows is compressed at
-// a level chosen by how much of it the filters turned into zeros: text and flat areas
-// (three quarters and more zeros) gain from the deeper search for matches of the higher
-// levels at little cost, as they compress fast at any level; a photo (a tenth zeros)
-// takes several times as long there and gains little over the fast levels.
-constexpr int kFlatLevel = 6, kMixedLevel = 6, kNoisyLevel = 2;
-constexpr double kFlatZeros = 0.7, kNoisyZeros = 0.3;
+// a level chosen by how much of it the filters turned into zeros: text, program text and
+// flat areas (three quarters zeros and more; half beside a photo) gain 3 to 8% from the
+// lazy matching of level 6 at little cost, as they compress fast at any level; a photo
+// (a tenth zeros) takes several times level 1's time there, and level 2 comes within 2%
+// of level 6 (level 1 leaves its files 4% larger).
+constexpr int kLevel = 6, kNoisyLevel = 2;
+constexpr double kNoisyZeros = 0.3;
 constexpr int kNone = 0x08;
 constexpr int kFilters = 0xf8;  // all five
 // Chunk size for the picture data: small enough for any reader's buffer.
@@ -305,7 +306,7 @@ int LevelFor(const uint8_t* data, size_t bytes) {
     size_t zeros = 0, seen = 0;
     for (size_t i = 0; i < bytes; i += 16, ++seen) zeros += data[i] == 0;
     const double share = seen ? double(zeros) / seen : 1;
-    return share >= kFlatZeros ? kFlatLevel : share >= kNoisyZeros ? kMixedLevel : kNoisyLevel;
+    return share >= kNoisyZeros ? kLevel : kNoisyLevel;
 }
 
 // The zlib stream of the picture data in pieces, to be written one after the other: the

@@ -29,6 +29,10 @@ void SetAccessibleExpanded(wxWindow* control, bool expanded);
 void SetAccessibleLabel(wxWindow* label, wxWindow* field);
 // Every caption of the layout under `top` becomes the label of the field that follows
 // it in its sizer (a text, choice, slider or picker; not a control with its own text).
+// Group boxes under it are handled too (see SetGroupCaption).
 void LabelFieldsByLayout(wxWindow* top);
+// The caption of a group box goes to the first control inside the box, not (as the
+// toolkit guesses) to the control after the box.
+void SetGroupCaption(wxWindow* box);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <wx/pickerbase.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -40,6 +41,7 @@ void LabelInSizer(wxSizer* sizer) {
 }
 
 void LabelAllUnder(wxWindow* top) {
+    if (wxDynamicCast(top, wxStaticBox)) SetGroupCaption(top);
     if (wxSizer* sizer = top->GetSizer()) LabelInSizer(sizer);
     for (wxWindow* child : top->GetChildren()) LabelAllUnder(child);
 }

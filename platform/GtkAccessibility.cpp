@@ -184,14 +184,21 @@ void SetAccessibleRole(wxWindow* control, AccessibleRole role) {
     }
 }
 
+namespace {
+// Makes a state known and sets it; true when screen readers should hear of the change.
+bool UpdateState(bool& known, bool& value, bool now) {
+    const bool changed = !known || value != now;
+    known = true;
+    value = now;
+    return changed;
+}
+}  // namespace
+
 void SetAccessibleChecked(wxWindow* control, bool checked) {
     AtkObject* object = AccessibleOf(control);
     if (!object) return;
     ExtraStates* extras = WithExtraStates(object);
-    const bool changed = !extras->checkable || extras->checked != checked;
-    extras->checkable = true;
-    extras->checked = checked;
-    if (!changed) return;
+    if (!UpdateState(extras->checkable, extras->checked, checked)) return;
     atk_object_notify_state_change(object, ATK_STATE_CHECKED, checked);
     atk_object_notify_state_change(object, ATK_STATE_PRESSED, checked);
 }
@@ -200,10 +207,8 @@ void SetAccessibleExpanded(wxWindow* control, bool expanded) {
     AtkObject* object = AccessibleOf(control);
     if (!object) return;
     ExtraStates* extras = WithExtraStates(object);
-    const bool changed = !extras->expandable || extras->expanded != expanded;
-    extras->expandable = true;
-    extras->expanded = expanded;
-    if (changed) atk_object_notify_state_change(object, ATK_STATE_EXPANDED, expanded);
+    if (UpdateState(extras->expandable, extras->expanded, expanded))
+        atk_object_notify_state_change(object, ATK_STATE_EXPANDED, expanded);
 }
 
 void SetAccessibleLabel(wxWindow* label, wxWindow* field) {
@@ -217,6 +222,15 @@ void SetAccessibleLabel(wxWindow* label, wxWindow* field) {
     wxString name = wxControl::RemoveMnemonics(label->GetLabel());
     name.Trim();
     if (!name.empty()) atk_object_set_name(fieldObject, name.utf8_str().data());
+}
+
+void SetGroupCaption(wxWindow* box) {
+    GtkWidget* frame = WidgetOf(box);
+    if (!frame || !GTK_IS_FRAME(frame)) return;
+    GtkWidget* caption = gtk_frame_get_label_widget(GTK_FRAME(frame));
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(frame));
+    GtkWidget* first = child ? FirstFocusable(child) : nullptr;
+    if (caption && GTK_IS_LABEL(caption) && first) KeepMnemonicOn(GTK_LABEL(caption), first);
 }
 
 }  // namespace platform

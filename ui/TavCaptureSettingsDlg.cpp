@@ -46,6 +46,11 @@ TavCaptureSettingsDlg::TavCaptureSettingsDlg(wxWindow* parent) {
     SetIcons(AppIconBundle());
     FillFromSettings();
     platform::LabelFieldsByLayout(this);
+    // Choices without a caption: unnamed, a screen reader would speak only the item.
+    if (auto* key = FindControl<wxChoice>(this, "ID_CHOICE_SHORTCUT_KEY"))
+        platform::SetAccessibleName(key, _("Hot key"));
+    if (auto* book = FindControl<wxChoicebook>(this, "ID_CHOICEBOOK_FILETYPE"))
+        platform::SetAccessibleName(book->GetChoiceCtrl(), _("File type"));
 }
 
 void TavCaptureSettingsDlg::FillFromSettings() {

@@ -81,6 +81,11 @@ def every_control_named(root, where):
         if node.getRoleName() in CONTROLS:
             check(node.name.strip() != "",
                   "%s: a %s without a name" % (where, node.getRoleName()))
+        if node.getRoleName() == "combo box":
+            # Unnamed, the toolkit speaks the item chosen, which says nothing of the field.
+            items = {item.name for item in nodes(node) if item.getRoleName() == "menu item"}
+            check(node.name not in items,
+                  "%s: a combo box named only by its item %r" % (where, node.name))
 
 
 def labelled(root, caption, field):
@@ -156,6 +161,10 @@ labelled(main, "Pause after each scroll step:", "Pause after each scroll step:")
 margin = [n for n in nodes(main) if n.name == "Margin" and n.getRoleName() == "check box"]
 check(all("Colour:" not in [t.name for t in relation_targets(n, pyatspi.RELATION_LABELLED_BY)]
           for n in margin), "the margin box is labelled by the stroke's \"Colour:\"")
+# A group's caption labels what is inside the group, not the group after it.
+groups = [n for n in nodes(main) if n.name == "Mode settings" and n.getRoleName() == "panel"]
+check(all("Common settings" not in [t.name for t in relation_targets(n, pyatspi.RELATION_LABELLED_BY)]
+          for n in groups), "the mode settings are labelled by \"Common settings\"")
 
 # A click of the pointer on another mode: the checked state follows it.
 click(control(main, "Scrolling", "toggle button"))
