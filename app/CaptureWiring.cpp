@@ -3,9 +3,18 @@
 
 #include <wx/evtloop.h>
 
+#include "editor/PictureEditor.h"
 #include "output/OutputTargets.h"
 #include "overlay/TavFullScreenDlg.h"
+#include "settings/CaptureSettings.h"
 #include "ui/TavCaptureTaskBarIcon.h"
+
+void DeliverCapture(const Picture& picture, bool edit,
+                    const std::function<void(const Picture&)>& send) {
+    if (!edit || !picture.IsOk()) return send(picture);
+    Picture edited;
+    if (EditPicture(picture, edited)) send(edited);
+}
 
 bool SelectOnOverlay(const SharedPicture& screen, WindowNode& tree, OverlaySelection& selection) {
     TavFullScreenDlg overlay;
@@ -27,8 +36,13 @@ public:
                          OverlaySelection& selection) override {
         return ::SelectOnOverlay(screen, tree, selection);
     }
-    void SendToTargets(const Picture& picture) override { ::SendToTargets(picture); }
+    void SendToTargets(const Picture& picture) override {
+        const bool edit = TakeEditNextCapture() || Settings().editBeforeSending;
+        DeliverCapture(picture, edit, [](const Picture& edited) { ::SendToTargets(edited); });
+    }
     void CaptureEnded() override {
+        // "Capture and edit" asked for this capture only, even when it was cancelled.
+        TakeEditNextCapture();
         if (trayIcon) trayIcon->ShowTrayIcon();
     }
     void ScrollingProgress(int pages, int rows) override {

@@ -79,6 +79,8 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments) {
             if (request.captureMode < 0)
                 return Failure("unknown capture mode '" + mode +
                                "' (use window, region, scrolling or fullscreen)");
+        } else if (argument == "--edit") {
+            request.edit = true;
         } else if (argument == "--fullscreen" || argument == "--region" || argument == "--window") {
             const int mode = CaptureModeFromName(argument.substr(2));
             if (request.oneShotMode >= 0 && request.oneShotMode != mode)
@@ -111,6 +113,10 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments) {
     if (request.oneShotMode >= 0 && request.captureMode >= 0)
         return Failure("--capture hands a capture to the running program, " + oneShotOption +
                        " -o captures once on its own: choose one");
+    if (request.edit && request.oneShotMode < 0 && request.captureMode < 0)
+        return Failure(
+            "option '--edit' needs --capture=MODE, or --fullscreen, --region or "
+            "--window with -o FILE");
     if (request.oneShotMode >= 0 && request.hidden)
         return Failure("'/h' starts the program in the tray; it does not go with " + oneShotOption);
     if (request.oneShotMode >= 0) {
@@ -122,13 +128,15 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
     return "Usage: kestrun [OPTION]\n"
-           "   or: kestrun --fullscreen|--region|--window -o FILE\n"
+           "   or: kestrun --fullscreen|--region|--window [--edit] -o FILE\n"
            "Morvane Screen Capture: captures a window, a region, a scrolling window or the\n"
            "whole screen. Only one copy runs at a time; a second start hands its request to it.\n"
            "\n"
            "  --capture=MODE   start a capture as the hot key would; MODE is window, region,\n"
            "                   scrolling or fullscreen (starts the program in the tray when\n"
            "                   it is not running yet)\n"
+           "  --edit           with --capture or a one-shot: open the picture editor first;\n"
+           "                   its Send passes the edited picture on, Escape drops it\n"
            "  /h               start in the tray, with the main window hidden\n"
            "  -h, --help       print this help and exit\n"
            "  --version        print the version and exit\n"

@@ -21,7 +21,9 @@ struct CommandLineRequest {
     // --fullscreen, --region or --window with -o FILE: capture once into FILE and
     // exit, beside the tray program rather than through it. The mode, or -1.
     int oneShotMode = -1;
-    std::string outputPath;   // "-" for standard output
+    std::string outputPath;  // "-" for standard output
+    // --edit: the capture asked for opens the picture editor before it is sent or written.
+    bool edit = false;
     int outputFileType = -1;  // a CaptureFileType, from the extension (PNG for "-")
     std::string error;
 };

@@ -12,6 +12,7 @@
 
 #include "app/CaptureWiring.h"
 #include "capture/CaptureController.h"
+#include "editor/PictureEditor.h"
 #include "output/ImageFile.h"
 #include "platform/MessageBox.h"
 #include "settings/CaptureSettings.h"
@@ -33,7 +34,8 @@ int PrintMessage(const wxString& text, const wxString&, long style, wxWindow*) {
 
 class OneShotHost : public CaptureHost {
 public:
-    OneShotHost(int fileType, const wxString& path) : fileType(fileType), path(path) {}
+    OneShotHost(int fileType, const wxString& path, bool edit)
+        : fileType(fileType), path(path), edit(edit) {}
 
     bool SelectOnOverlay(const SharedPicture& screen, WindowNode& tree,
                          OverlaySelection& selection) override {
@@ -43,15 +45,26 @@ public:
     }
     void SendToTargets(const Picture& picture) override {
         if (!picture.IsOk()) return;
+        Picture edited;
+        if (edit) {
+            // The editor is the user's own window: its question shows as a box there,
+            // not on standard error.
+            platform::MessageBoxFunction toStandardError = platform::SetMessageBox({});
+            discarded = !EditPicture(picture, edited);
+            platform::SetMessageBox(toStandardError);
+            if (discarded) return;
+        }
         delivered = true;
-        written = WriteCaptureFile(picture, fileType, path);
+        written = WriteCaptureFile(edit ? edited : picture, fileType, path);
         error = errno;
     }
     void CaptureEnded() override {}
 
     const int fileType;
     const wxString path;
+    const bool edit;
     bool cancelled = false;
+    bool discarded = false;
     bool delivered = false;
     bool written = false;
     int error = 0;
@@ -94,7 +107,7 @@ int RunOneShotCapture(const CommandLineRequest& request) {
     settings.mode = request.oneShotMode;
     settings.regionFixedStartPoint = settings.regionFixedRegion = false;
 
-    OneShotHost host(request.outputFileType, path);
+    OneShotHost host(request.outputFileType, path, request.edit);
     CaptureController& controller = CaptureController::Get();
     CaptureHost* previous = controller.SetHost(&host);
     controller.Capture();
@@ -104,6 +117,8 @@ int RunOneShotCapture(const CommandLineRequest& request) {
     const wxString target = path == "-" ? wxString("to standard output") : "'" + path + "'";
     if (host.cancelled)
         Say("cancelled; nothing was written.");
+    else if (host.discarded)
+        Say("discarded in the editor; nothing was written.");
     else if (host.delivered)
         Say(wxString::Format("cannot write %s: %s", target, WriteFailureReason(host.error)));
     else

@@ -22,6 +22,7 @@
 
 #include "app/CommandLine.h"
 #include "capture/CaptureController.h"
+#include "editor/PictureEditor.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "platform/ProcessState.h"
@@ -31,6 +32,7 @@ const char* const InstanceCheckerName = "7A265A45-5E8D-4d4f-B4DC-3A9F6BA7F363";
 const char* const InstanceService = "5765";
 const char* const InstanceTopic = "MULTI_INSTANCES";
 const char* const CaptureCommandPrefix = "capture=";
+const char* const CaptureEditCommandPrefix = "capture-edit=";
 
 namespace {
 
@@ -157,14 +159,19 @@ void TavServer::OnExecute(const wxString& text) {
         RequestCapture(*dialog, CaptureModeFromName(mode.ToStdString()));
         return;
     }
+    if (text.StartsWith(CaptureEditCommandPrefix, &mode)) {
+        RequestCapture(*dialog, CaptureModeFromName(mode.ToStdString()), true);
+        return;
+    }
     if (dialog->IsShown() && !dialog->IsIconized() && dialog->IsActive()) return;
     dialog->BringToFront();
     platform::Get().ActivateWindow(platform::Get().NativeWindow(dialog));
 }
 
-void RequestCapture(TavCaptureDlg& dialog, int mode) {
+void RequestCapture(TavCaptureDlg& dialog, int mode, bool edit) {
     const int modeButton = TavCaptureDlg::ModeButtonId(mode);
     if (!modeButton) return;
+    if (edit) EditNextCapture();
     // As the tray menu does: choose the mode, then press Capture.
     dialog.PostButtonClick(modeButton);
     dialog.PostButtonClick(TavCaptureDlg::CaptureButtonId());

@@ -16,10 +16,13 @@ extern const char* const InstanceTopic;
 // A hand-over that asks for a capture: this prefix and the mode's name
 // ("capture=region"). An empty hand-over brings the main dialog to the front.
 extern const char* const CaptureCommandPrefix;
+// The same for a capture that opens the picture editor first ("capture-edit=region").
+extern const char* const CaptureEditCommandPrefix;
 
 class TavCaptureDlg;
-// Starts a capture in the mode (a capture-mode value) as the tray menu would.
-void RequestCapture(TavCaptureDlg& dialog, int mode);
+// Starts a capture in the mode (a capture-mode value) as the tray menu would; `edit`
+// opens the picture editor on it whatever the settings say.
+void RequestCapture(TavCaptureDlg& dialog, int mode, bool edit = false);
 
 // The second start's end of a hand-over.
 class TavConnection : public wxConnection {};

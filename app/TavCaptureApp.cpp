@@ -49,7 +49,9 @@ bool TavCaptureApp::OnInit() {
     instanceChecker = nullptr;
     const bool oneShot = request.oneShotMode >= 0;
     const wxString handOver =
-        request.captureMode < 0 ? wxString() : CaptureCommandPrefix + wxString(request.captureName);
+        request.captureMode < 0 ? wxString()
+                                : (request.edit ? CaptureEditCommandPrefix : CaptureCommandPrefix) +
+                                      wxString(request.captureName);
     if (oneShot) {
         PrepareOneShotCapture();
     } else if (CheckSingleInstance(instanceChecker, server, handOver)) {
@@ -104,7 +106,7 @@ bool TavCaptureApp::OnInit() {
         dialog.Iconize(true);
         dialog.startInTray = true;
     }
-    if (request.captureMode >= 0) RequestCapture(dialog, request.captureMode);
+    if (request.captureMode >= 0) RequestCapture(dialog, request.captureMode, request.edit);
 
     // --- The modal run: everything the user does happens inside it. ---
     openDialogs.Register();

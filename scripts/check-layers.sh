@@ -3,7 +3,7 @@
 # folder outside it. Bottom to top; a folder may include itself and those before it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-layers=(platform settings capture output overlay ui app)
+layers=(platform settings capture output overlay editor ui app)
 
 rank() {
     local i

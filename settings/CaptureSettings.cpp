@@ -106,8 +106,9 @@ const StoredKey storedKeys[] = {
     {"Effect/Stroke/Color", &S::strokeColor},
     {"Effect/ExtraWidth/Apply", &S::extraWidthApply},
     {"Effect/ExtraWidth/Width", &S::extraWidth, nullptr, false, 1, L::MaxExtraWidth},
+    {"/Editor/EditBeforeSending", &S::editBeforeSending},
 };
-static_assert(std::size(storedKeys) == 35, "every stored field has one key");
+static_assert(std::size(storedKeys) == 36, "every stored field has one key");
 
 // A whole decimal number: optional sign and digits only, within long long.
 bool ReadNumber(wxFileConfig& store, const char* key, long long min, long long max,

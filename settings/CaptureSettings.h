@@ -82,6 +82,8 @@ struct CaptureValues {
     int strokeWidth = 1;
     wxString autoSubFolderName = "YM";
     wxString autoFileName = "Capture Y-M-D h.m.s";
+    // Every capture opens the picture editor before it goes to the targets.
+    bool editBeforeSending = false;
 };
 
 class CaptureSettings : public CaptureValues {

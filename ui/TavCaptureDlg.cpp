@@ -95,6 +95,7 @@ wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_CLIPBOARD"), TavCaptureDlg::OnDeferredChange)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_FILE"), TavCaptureDlg::OnFileTarget)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_PROGRAM"), TavCaptureDlg::OnDeferredChange)
+    EVT_CHECKBOX(XRCID("ID_CHECKBOX_EDIT_BEFORE_SENDING"), TavCaptureDlg::OnDeferredChange)
     EVT_FILEPICKER_CHANGED(XRCID("ID_FILEPICKERCTRL_TARGET_PROGRAM"),
                            TavCaptureDlg::OnTargetProgramPath)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_EFFECT_STROKE"), TavCaptureDlg::OnStroke)
@@ -231,6 +232,8 @@ void TavCaptureDlg::SetControlsFromSettings() {
                      settings.targetType & CaptureTarget::Program);
     XRCCTRL(*this, "ID_FILEPICKERCTRL_TARGET_PROGRAM", wxFilePickerCtrl)
         ->SetPath(settings.targetProgram);
+    XRCCTRL(*this, "ID_CHECKBOX_EDIT_BEFORE_SENDING", wxCheckBox)
+        ->SetValue(settings.editBeforeSending);
 
     XRCCTRL(*this, "ID_CHECKBOX_EFFECT_STROKE", wxCheckBox)->SetValue(settings.strokeApply);
     EnableStrokeControls(settings.strokeApply);
@@ -374,6 +377,7 @@ void TavCaptureDlg::TransferControlsToSettings() {
     settings.SetTarget(CaptureTarget::Clipboard, checked("ID_CHECKBOX_TARGET_CLIPBOARD"));
     settings.SetTarget(CaptureTarget::File, fileChecked());
     settings.SetTarget(CaptureTarget::Program, checked("ID_CHECKBOX_TARGET_PROGRAM"));
+    settings.editBeforeSending = checked("ID_CHECKBOX_EDIT_BEFORE_SENDING");
 }
 
 void TavCaptureDlg::EnableStrokeControls(bool on) {

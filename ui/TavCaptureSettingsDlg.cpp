@@ -71,6 +71,8 @@ void TavCaptureSettingsDlg::FillFromSettings() {
         box->SetValue(settings.autoUpdate);
     if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
         box->SetValue(settings.closeToTray);
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_EDIT_BEFORE_SENDING"))
+        box->SetValue(settings.editBeforeSending);
 
     const bool automatic = settings.captureNameMethod == CaptureNameMethod::Auto;
     if (auto* askFor = FindControl<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
@@ -156,6 +158,8 @@ void TavCaptureSettingsDlg::OnOK(wxCommandEvent& event) {
         settings.autoUpdate = box->GetValue();
     if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
         settings.closeToTray = box->GetValue();
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_EDIT_BEFORE_SENDING"))
+        settings.editBeforeSending = box->GetValue();
     if (auto* askFor = FindControl<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))
         settings.captureNameMethod =
             askFor->GetValue() ? CaptureNameMethod::AskFor : CaptureNameMethod::Auto;

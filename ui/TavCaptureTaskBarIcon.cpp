@@ -8,6 +8,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "capture/CaptureController.h"
+#include "editor/PictureEditor.h"
 #include "settings/CaptureSettings.h"
 #include "ui/TavCaptureDlg.h"
 
@@ -26,6 +27,7 @@ const struct {
 
 wxBEGIN_EVENT_TABLE(TavCaptureTaskBarIcon, wxTaskBarIcon)
     EVT_MENU(XRCID("ID_BITMAPBUTTON_CAPTURE"), TavCaptureTaskBarIcon::OnForward)
+    EVT_MENU(XRCID("ID_MENUITEM_CAPTURE_EDIT"), TavCaptureTaskBarIcon::OnCaptureAndEdit)
     EVT_MENU(XRCID("ID_BITMAPBUTTON_WINDOW"), TavCaptureTaskBarIcon::OnForward)
     EVT_MENU(XRCID("ID_BITMAPBUTTON_REGION"), TavCaptureTaskBarIcon::OnForward)
     EVT_MENU(XRCID("ID_BITMAPBUTTON_SCROLLING"), TavCaptureTaskBarIcon::OnForward)
@@ -114,6 +116,14 @@ void TavCaptureTaskBarIcon::OnForward(wxCommandEvent& event) {
     // Lets the menu close and the screen under it repaint before a capture.
     wxMilliSleep(500);
     dialog->PostButtonClick(event.GetId());
+}
+
+void TavCaptureTaskBarIcon::OnCaptureAndEdit(wxCommandEvent& event) {
+    if (!TavCaptureDlg::current) return;
+    // The current mode, with the editor this time whatever the settings say.
+    EditNextCapture();
+    event.SetId(XRCID("ID_BITMAPBUTTON_CAPTURE"));
+    OnForward(event);
 }
 
 void TavCaptureTaskBarIcon::OnUpdateMode(wxUpdateUIEvent& event) {

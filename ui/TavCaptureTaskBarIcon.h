@@ -35,6 +35,7 @@ private:
     void OnOpen(wxCommandEvent& event);
     void OnExit(wxCommandEvent& event);
     void OnStopCapture(wxCommandEvent& event);
+    void OnCaptureAndEdit(wxCommandEvent& event);
     void OnClick(wxTaskBarIconEvent& event);
     void OpenMainDialog();
     // The icon's picture, read from the resources once (progress sets it every page).

@@ -44,9 +44,10 @@ Effect/Stroke/Apply=0
 Effect/Stroke/Width=1
 Effect/Stroke/Color=0
 Effect/ExtraWidth/Apply=0
-Effect/ExtraWidth/Width=3"
+Effect/ExtraWidth/Width=3
+Editor/EditBeforeSending=0"
 actual=$(config_entries "$folder/config")
-[ "$(echo "$actual" | wc -l)" -eq 35 ] || fail "config holds $(echo "$actual" | wc -l) keys"
+[ "$(echo "$actual" | wc -l)" -eq 36 ] || fail "config holds $(echo "$actual" | wc -l) keys"
 diff <(echo "$expected" | sort) <(echo "$actual" | sort) || fail "config differs from the defaults"
 
 [ -d "$HOME/Documents/Morvane Capture" ] || fail "default capture folder not created"

@@ -139,7 +139,8 @@ TEST_F(SettingsTest, FreshStartHasTheDefaultsAndSavesAllKeys) {
         EXPECT_FALSE(wxFileExists(program + "config")) << "nothing is saved before exit";
     }
     auto entries = Entries(ReadFile(program + "config"));
-    EXPECT_EQ(entries.size(), 35u);
+    EXPECT_EQ(entries.size(), 36u);
+    EXPECT_EQ(entries["Editor/EditBeforeSending"], "0");
     EXPECT_EQ(entries["CaptureMode/Scroll/Interval"], "500");
     EXPECT_EQ(entries["General/BackgroundColor"], "16777215");
     EXPECT_EQ(entries["Effect/Stroke/Color"], "0");
@@ -186,6 +187,7 @@ TEST_F(SettingsTest, EveryFieldSurvivesSaveAndLoad) {
         s.strokeWidth = 4;
         s.autoSubFolderName = "Y";
         s.autoFileName = "Shot h-m-s";
+        s.editBeforeSending = true;
     }
     auto entries = Entries(ReadFile(program + "config"));
     EXPECT_EQ(entries["General/BackgroundColor"], "197121");  // 1 + 2*256 + 3*65536
@@ -227,6 +229,7 @@ TEST_F(SettingsTest, EveryFieldSurvivesSaveAndLoad) {
     EXPECT_EQ(s.strokeWidth, 4);
     EXPECT_EQ(s.autoSubFolderName, "Y");
     EXPECT_EQ(s.autoFileName, "Shot h-m-s");
+    EXPECT_TRUE(s.editBeforeSending);
     // The default folder is still created on every start.
     EXPECT_TRUE(wxDirExists(documents + "/Morvane Capture"));
 }

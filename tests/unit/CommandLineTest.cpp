@@ -53,6 +53,20 @@ TEST(CommandLine, ReadsWhatTheStartAsksFor) {
     EXPECT_EQ(ParseCommandLine({"--bogus=1"}).error, "unknown option '--bogus=1'");
 }
 
+// --edit goes with a capture asked for, and only with one.
+TEST(CommandLine, EditGoesWithACapture) {
+    const auto edit = [](std::vector<std::string> arguments) {
+        const CommandLineRequest request = ParseCommandLine(arguments);
+        return request.action == CommandLineRequest::Run ? int(request.edit) : -1;
+    };
+    EXPECT_EQ(edit({"--capture=region", "--edit"}), 1);
+    EXPECT_EQ(edit({"--edit", "--capture", "fullscreen"}), 1);
+    EXPECT_EQ(edit({"--region", "--edit", "-o", "shot.png"}), 1);
+    EXPECT_EQ(edit({"--capture=region"}), 0);
+    EXPECT_EQ(edit({"--edit"}), -1);
+    EXPECT_EQ(edit({"/h", "--edit"}), -1);
+}
+
 // One-shot captures: the mode, the file and its type, and every way to get them wrong,
 // each caught before the toolkit starts.
 TEST(CommandLine, ReadsOneShotCaptures) {

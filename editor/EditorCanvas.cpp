@@ -1,0 +1,539 @@
+// The editor's view: painting the visible part, and pointer, wheel and typing.
+#include "editor/EditorCanvas.h"
+
+#include <wx/dcclient.h>
+#include <wx/graphics.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "editor/LabelShapes.h"
+#include "editor/ShapeFactory.h"
+
+namespace {
+constexpr double ZoomStep = 1.25;
+constexpr int HandleRadius = 5;  // logical pixels, whatever the zoom
+constexpr int PickSlack = 4;
+
+wxRect2DDouble Normalized(const wxPoint2DDouble& a, const wxPoint2DDouble& b) {
+    return wxRect2DDouble(std::min(a.m_x, b.m_x), std::min(a.m_y, b.m_y), std::fabs(b.m_x - a.m_x),
+                          std::fabs(b.m_y - a.m_y));
+}
+}  // namespace
+
+EditorCanvas::EditorCanvas(wxWindow* parent, EditDocument& document)
+    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+               wxHSCROLL | wxVSCROLL | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
+      document(document) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // The space around the picture follows the desktop's light or dark theme.
+    backdrop =
+        wxSystemSettings::GetAppearance().IsDark() ? wxColour(32, 32, 34) : wxColour(200, 200, 204);
+    mapping.SetPicture(document.PictureSize());
+    mapping.SetView(GetClientSize(), GetContentScaleFactor());
+    document.changed = [this] { DocumentChanged(); };
+    Bind(wxEVT_PAINT, &EditorCanvas::OnPaint, this);
+    Bind(wxEVT_SIZE, &EditorCanvas::OnSize, this);
+    Bind(wxEVT_LEFT_DOWN, &EditorCanvas::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &EditorCanvas::OnLeftDown, this);
+    Bind(wxEVT_MIDDLE_DOWN, &EditorCanvas::OnMiddleDown, this);
+    Bind(wxEVT_MOTION, &EditorCanvas::OnMotion, this);
+    Bind(wxEVT_LEFT_UP, &EditorCanvas::OnLeftUp, this);
+    Bind(wxEVT_MIDDLE_UP, &EditorCanvas::OnLeftUp, this);
+    Bind(wxEVT_MOUSEWHEEL, &EditorCanvas::OnWheel, this);
+    Bind(wxEVT_SCROLLWIN_TOP, &EditorCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_BOTTOM, &EditorCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_LINEUP, &EditorCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_LINEDOWN, &EditorCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_PAGEUP, &EditorCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_PAGEDOWN, &EditorCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_THUMBTRACK, &EditorCanvas::OnScroll, this);
+    Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &EditorCanvas::OnScroll, this);
+    Bind(wxEVT_CHAR, &EditorCanvas::OnChar, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &EditorCanvas::OnCaptureLost, this);
+}
+
+void EditorCanvas::SetTool(EditorTool wanted) {
+    FinishText();
+    tool = wanted;
+    if (tool != EditorTool::Select && selected >= 0) {
+        selected = -1;
+        Refresh();
+    }
+    SetCursor(tool == EditorTool::Select ? wxNullCursor : wxCursor(wxCURSOR_CROSS));
+    if (stateChanged) stateChanged();
+}
+
+void EditorCanvas::ApplyStyle(const std::function<void(Shape&)>& change) {
+    if (text) {
+        change(*text);
+        Refresh();
+    } else if (selected >= 0 && selected < static_cast<int>(document.Shapes().size())) {
+        ShapePtr changed = document.Shapes()[selected]->Clone();
+        change(*changed);
+        document.ReplaceShape(selected, changed);
+    }
+}
+
+void EditorCanvas::SetColour(const wxColour& wanted) {
+    colour = wanted;
+    ApplyStyle([&](Shape& shape) { shape.colour = wanted; });
+}
+
+void EditorCanvas::SetLineWidth(double width) {
+    lineWidth = width;
+    ApplyStyle([&](Shape& shape) {
+        if (shape.Kind() != ShapeKind::Text) shape.width = width;
+    });
+}
+
+void EditorCanvas::SetFontSize(double size) {
+    fontSize = size;
+    ApplyStyle([&](Shape& shape) {
+        if (auto label = dynamic_cast<TextShape*>(&shape)) label->size = size;
+    });
+}
+
+void EditorCanvas::ZoomToFit() {
+    zoomChosen = true;
+    mapping.SetZoom(mapping.FitZoom());
+    ViewChanged();
+}
+
+void EditorCanvas::ZoomToActual() {
+    zoomChosen = true;
+    mapping.SetZoom(1);
+    ViewChanged();
+}
+
+void EditorCanvas::ZoomBy(double factor, const wxPoint& anchor) {
+    zoomChosen = true;
+    mapping.SetZoom(mapping.Zoom() * factor, anchor);
+    ViewChanged();
+}
+
+void EditorCanvas::ZoomBy(double factor) {
+    const wxSize size = GetClientSize();
+    ZoomBy(factor, wxPoint(size.x / 2, size.y / 2));
+}
+
+void EditorCanvas::ScrollView(int dx, int dy) {
+    const wxPoint before = mapping.Scroll();
+    mapping.ScrollBy(static_cast<int>(dx * mapping.Scale()),
+                     static_cast<int>(dy * mapping.Scale()));
+    if (mapping.Scroll() != before) ViewChanged();
+}
+
+void EditorCanvas::DocumentChanged() {
+    // A step undone or redone may take away the shape in hand or the selected one.
+    if (drag == Drag::Move || drag == Drag::Resize) {
+        drag = Drag::None;
+        moving.reset();
+        leftOut = -1;
+        if (HasCapture()) ReleaseMouse();
+    }
+    if (selected >= static_cast<int>(document.Shapes().size())) selected = -1;
+    baseValid = false;
+    Refresh();
+    if (stateChanged) stateChanged();
+}
+
+void EditorCanvas::ViewChanged() {
+    baseValid = false;
+    UpdateScrollbars();
+    Refresh();
+}
+
+void EditorCanvas::UpdateScrollbars() {
+    const double scale = mapping.Scale();
+    const wxSize extent = mapping.Extent(), device = mapping.ViewDevice();
+    const wxPoint scroll = mapping.Scroll();
+    const auto units = [scale](int device) {
+        return static_cast<int>(std::lround(device / scale));
+    };
+    SetScrollbar(wxHORIZONTAL, units(scroll.x), units(device.x), units(extent.x));
+    SetScrollbar(wxVERTICAL, units(scroll.y), units(device.y), units(extent.y));
+}
+
+void EditorCanvas::OnSize(wxSizeEvent& event) {
+    mapping.SetView(GetClientSize(), GetContentScaleFactor());
+    // Until the user picks a zoom, the picture follows the window's size.
+    if (!zoomChosen) mapping.SetZoom(mapping.StartZoom(), wxPoint());
+    ViewChanged();
+    event.Skip();
+}
+
+void EditorCanvas::RenderBase() {
+    mapping.SetView(GetClientSize(), GetContentScaleFactor());
+    const wxSize device = mapping.ViewDevice();
+    wxImage view(device.x, device.y, false);
+    view.SetRGB(wxRect(device), backdrop.Red(), backdrop.Green(), backdrop.Blue());
+
+    const wxRect visible = mapping.VisiblePicture();
+    const double zoom = mapping.Zoom();
+    const wxPoint origin = mapping.Origin();
+    if (!visible.IsEmpty()) {
+        // Only the visible part is copied and scaled: a long picture costs no more than
+        // a short one.
+        wxImage part = document.Original().GetSubImage(visible);
+        const int left = static_cast<int>(std::floor(visible.x * zoom + origin.x));
+        const int top = static_cast<int>(std::floor(visible.y * zoom + origin.y));
+        const int right =
+            static_cast<int>(std::ceil((visible.x + visible.width) * zoom + origin.x));
+        const int bottom =
+            static_cast<int>(std::ceil((visible.y + visible.height) * zoom + origin.y));
+        if (zoom != 1)
+            part.Rescale(std::max(right - left, 1), std::max(bottom - top, 1),
+                         zoom < 1 ? wxIMAGE_QUALITY_BOX_AVERAGE : wxIMAGE_QUALITY_NORMAL);
+        view.Paste(part, left, top);
+
+        const wxRect crop = document.Crop();
+        const bool cropped = crop != wxRect(document.PictureSize());
+        if (!document.Shapes().empty() || cropped) {
+            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(view));
+            gc->Translate(origin.x, origin.y);
+            gc->Scale(zoom, zoom);
+            document.DrawShapes(*gc, visible, leftOut);
+            if (cropped) {
+                // What the crop leaves out shows dimmed.
+                wxGraphicsPath outside = gc->CreatePath();
+                outside.AddRectangle(0, 0, document.PictureSize().x, document.PictureSize().y);
+                outside.AddRectangle(crop.x, crop.y, crop.width, crop.height);
+                gc->SetBrush(gc->CreateBrush(wxBrush(wxColour(0, 0, 0, 150))));
+                gc->FillPath(outside, wxODDEVEN_RULE);
+            }
+        }
+    }
+    base = wxBitmap(view, -1, mapping.Scale());
+    baseValid = true;
+}
+
+void EditorCanvas::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    if (!baseValid) RenderBase();
+    dc.DrawBitmap(base, 0, 0);
+    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+    if (!gc) return;
+    DrawOverlay(*gc);
+    DrawSelection(*gc);
+    ++paints;
+}
+
+void EditorCanvas::DrawOverlay(wxGraphicsContext& gc) {
+    const Shape* top = drawing  ? drawing.get()
+                       : moving ? moving.get()
+                       : text   ? text.get()
+                                : nullptr;
+    const bool showCrop = drag == Drag::Crop;
+    if (!top && !showCrop) return;
+    const double scale = mapping.Scale(), zoom = mapping.Zoom();
+    const wxPoint origin = mapping.Origin();
+    gc.PushState();
+    gc.Scale(1 / scale, 1 / scale);
+    gc.Translate(origin.x, origin.y);
+    gc.Scale(zoom, zoom);
+    if (top) top->Draw(gc, ShapeCanvas{document.Original(), mapping.VisiblePicture()});
+    if (text) {
+        const wxRect2DDouble caret = text->CaretBox();
+        gc.SetPen(wxNullGraphicsPen);
+        gc.SetBrush(gc.CreateBrush(wxBrush(text->colour)));
+        gc.DrawRectangle(caret.m_x, caret.m_y, caret.m_width, caret.m_height);
+    }
+    if (showCrop) {
+        wxGraphicsPenInfo dashes(*wxWHITE, 1.5 / zoom * scale, wxPENSTYLE_SHORT_DASH);
+        gc.SetPen(gc.CreatePen(dashes));
+        gc.SetBrush(wxNullGraphicsBrush);
+        gc.DrawRectangle(cropping.m_x, cropping.m_y, cropping.m_width, cropping.m_height);
+    }
+    gc.PopState();
+}
+
+void EditorCanvas::DrawSelection(wxGraphicsContext& gc) {
+    if (selected < 0 || selected >= static_cast<int>(document.Shapes().size())) return;
+    const Shape& shape = moving ? *moving : *document.Shapes()[selected];
+    const wxRect2DDouble frame = shape.Frame();
+    const wxPoint2DDouble a = mapping.ToLogical(frame.GetLeftTop());
+    const wxPoint2DDouble b = mapping.ToLogical(frame.GetRightBottom());
+    gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(wxColour(0, 120, 215), 1, wxPENSTYLE_SHORT_DASH)));
+    gc.SetBrush(wxNullGraphicsBrush);
+    gc.DrawRectangle(a.m_x, a.m_y, b.m_x - a.m_x, b.m_y - a.m_y);
+    gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(wxColour(0, 120, 215), 1)));
+    gc.SetBrush(gc.CreateBrush(wxBrush(*wxWHITE)));
+    for (const wxPoint2DDouble& corner :
+         {a, wxPoint2DDouble(b.m_x, a.m_y), b, wxPoint2DDouble(a.m_x, b.m_y)})
+        gc.DrawRectangle(corner.m_x - HandleRadius, corner.m_y - HandleRadius, 2 * HandleRadius,
+                         2 * HandleRadius);
+}
+
+void EditorCanvas::RefreshPicture(const wxRect& area) {
+    RefreshRect(mapping.ToLogical(area).Inflate(HandleRadius + 2), false);
+}
+
+double EditorCanvas::Slack() const {
+    return PickSlack * mapping.Scale() / mapping.Zoom();
+}
+
+int EditorCanvas::HandleAt(const wxPoint& logical) const {
+    if (selected < 0 || selected >= static_cast<int>(document.Shapes().size())) return -1;
+    const wxRect2DDouble frame = document.Shapes()[selected]->Frame();
+    const wxPoint2DDouble corners[] = {frame.GetLeftTop(), frame.GetRightTop(),
+                                       frame.GetRightBottom(), frame.GetLeftBottom()};
+    for (int i = 0; i < 4; ++i) {
+        const wxPoint2DDouble at = mapping.ToLogical(corners[i]);
+        if (std::fabs(at.m_x - logical.x) <= HandleRadius + 1 &&
+            std::fabs(at.m_y - logical.y) <= HandleRadius + 1)
+            return i;
+    }
+    return -1;
+}
+
+void EditorCanvas::StartText(const wxPoint2DDouble& at, int index) {
+    textIndex = index;
+    if (index >= 0) {
+        text = std::static_pointer_cast<TextShape>(document.Shapes()[index]->Clone());
+        leftOut = index;
+        baseValid = false;
+    } else {
+        text =
+            std::static_pointer_cast<TextShape>(MakeShape(ShapeKind::Text, at, colour, lineWidth));
+        text->size = fontSize;
+    }
+    Refresh();
+}
+
+void EditorCanvas::FinishText() {
+    if (!text) return;
+    std::shared_ptr<TextShape> done = std::move(text);
+    const int index = textIndex;
+    text.reset();
+    textIndex = -1;
+    leftOut = -1;
+    baseValid = false;
+    const bool stillThere = index >= 0 && index < static_cast<int>(document.Shapes().size()) &&
+                            document.Shapes()[index]->Kind() == ShapeKind::Text;
+    if (!stillThere) {
+        if (!done->IsEmpty()) document.AddShape(done);
+    } else if (done->IsEmpty()) {
+        document.RemoveShape(index);
+    } else {
+        const auto& before = static_cast<const TextShape&>(*document.Shapes()[index]);
+        if (before.text != done->text || before.colour != done->colour || before.size != done->size)
+            document.ReplaceShape(index, done);
+    }
+    Refresh();
+}
+
+void EditorCanvas::DeleteSelection() {
+    if (selected < 0) return;
+    const int index = selected;
+    selected = -1;
+    document.RemoveShape(index);
+}
+
+void EditorCanvas::OnLeftDown(wxMouseEvent& event) {
+    SetFocus();
+    if (drag != Drag::None) return;
+    const wxPoint2DDouble at = mapping.ToPicture(event.GetPosition());
+    if (text) {
+        if (text->HitTest(at, Slack())) return;
+        FinishText();
+    }
+    dragFromLogical = event.GetPosition();
+    dragFrom = at;
+
+    ShapeKind kind;
+    if (tool == EditorTool::Select) {
+        handle = HandleAt(event.GetPosition());
+        const int hit = handle >= 0 ? selected : document.ShapeAt(at, Slack());
+        if (hit < 0) {
+            selected = -1;
+            drag = Drag::Pan;
+        } else {
+            selected = hit;
+            moving = document.Shapes()[hit]->Clone();
+            frameBefore = moving->Frame();
+            leftOut = hit;
+            baseValid = false;
+            drag = handle >= 0 ? Drag::Resize : Drag::Move;
+            if (event.LeftDClick() && moving->Kind() == ShapeKind::Text) {
+                moving.reset();
+                leftOut = -1;
+                drag = Drag::None;
+                StartText(at, hit);
+                return;
+            }
+        }
+        Refresh();
+    } else if (tool == EditorTool::Crop) {
+        cropping = wxRect2DDouble(at.m_x, at.m_y, 0, 0);
+        drag = Drag::Crop;
+    } else if (tool == EditorTool::Text) {
+        const int hit = document.ShapeAt(at, Slack());
+        const bool onText = hit >= 0 && document.Shapes()[hit]->Kind() == ShapeKind::Text;
+        StartText(at, onText ? hit : -1);
+        return;
+    } else if (tool == EditorTool::StepMarker) {
+        auto marker = std::static_pointer_cast<StepMarkerShape>(
+            MakeShape(ShapeKind::StepMarker, at, colour, lineWidth));
+        marker->number = document.NextStepNumber();
+        document.AddShape(marker);
+        return;
+    } else if (ShapeKindOf(tool, kind)) {
+        const double width =
+            kind == ShapeKind::Highlighter ? std::max(12.0, lineWidth * 4) : lineWidth;
+        drawing = MakeShape(kind, at, colour, width);
+        document.HoldInside(*drawing);
+        drag = Drag::Draw;
+    }
+    if (drag != Drag::None && !HasCapture()) CaptureMouse();
+}
+
+void EditorCanvas::OnMiddleDown(wxMouseEvent& event) {
+    if (drag != Drag::None) return;
+    dragFromLogical = event.GetPosition();
+    drag = Drag::Pan;
+    if (!HasCapture()) CaptureMouse();
+}
+
+void EditorCanvas::OnMotion(wxMouseEvent& event) {
+    if (drag == Drag::None) return;
+    const wxPoint2DDouble at = mapping.ToPicture(event.GetPosition());
+    switch (drag) {
+        case Drag::Draw: {
+            const wxRect before = drawing->Bounds();
+            drawing->DragTo(at);
+            RefreshPicture(before.Union(drawing->Bounds()));
+            break;
+        }
+        case Drag::Move:
+        case Drag::Resize: {
+            const wxRect before = moving->Bounds();
+            ShapePtr next = document.Shapes()[selected]->Clone();
+            if (drag == Drag::Move) {
+                next->MoveBy(at.m_x - dragFrom.m_x, at.m_y - dragFrom.m_y);
+            } else {
+                // The dragged corner follows the pointer; the opposite one stays.
+                const wxPoint2DDouble corners[] = {
+                    frameBefore.GetLeftTop(), frameBefore.GetRightTop(),
+                    frameBefore.GetRightBottom(), frameBefore.GetLeftBottom()};
+                next->Reframe(Normalized(corners[(handle + 2) % 4], at));
+            }
+            document.HoldInside(*next);
+            moving = next;
+            RefreshPicture(before.Union(moving->Bounds()));
+            break;
+        }
+        case Drag::Crop: {
+            const wxRect before(cropping.m_x, cropping.m_y, cropping.m_width + 1,
+                                cropping.m_height + 1);
+            cropping = Normalized(dragFrom, at);
+            RefreshPicture(before.Union(PixelsCovering(cropping)).Inflate(2));
+            break;
+        }
+        case Drag::Pan: {
+            const wxPoint delta = dragFromLogical - event.GetPosition();
+            dragFromLogical = event.GetPosition();
+            ScrollView(delta.x, delta.y);
+            break;
+        }
+        case Drag::None:
+            break;
+    }
+}
+
+void EditorCanvas::EndDrag() {
+    const Drag ended = drag;
+    drag = Drag::None;
+    if (HasCapture()) ReleaseMouse();
+    switch (ended) {
+        case Drag::Draw: {
+            ShapePtr done = std::move(drawing);
+            drawing.reset();
+            if (!done->IsEmpty()) document.AddShape(done);
+            break;
+        }
+        case Drag::Move:
+        case Drag::Resize: {
+            ShapePtr done = std::move(moving);
+            moving.reset();
+            leftOut = -1;
+            baseValid = false;
+            if (done->Frame() != document.Shapes()[selected]->Frame())
+                document.ReplaceShape(selected, done);
+            break;
+        }
+        case Drag::Crop:
+            if (cropping.m_width >= 2 && cropping.m_height >= 2)
+                document.SetCrop(PixelsCovering(cropping));
+            break;
+        default:
+            break;
+    }
+    Refresh();
+}
+
+void EditorCanvas::OnLeftUp(wxMouseEvent&) {
+    if (drag != Drag::None) EndDrag();
+}
+
+void EditorCanvas::OnCaptureLost(wxMouseCaptureLostEvent&) {
+    if (drag != Drag::None) EndDrag();
+}
+
+void EditorCanvas::OnWheel(wxMouseEvent& event) {
+    const int steps = event.GetWheelRotation() / std::max(event.GetWheelDelta(), 1);
+    if (steps == 0) return;
+    if (event.ControlDown()) {
+        ZoomBy(std::pow(ZoomStep, steps), event.GetPosition());
+        return;
+    }
+    const int distance = -steps * 60;
+    const bool across = event.ShiftDown() || event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL;
+    ScrollView(across ? distance : 0, across ? 0 : distance);
+}
+
+void EditorCanvas::OnScroll(wxScrollWinEvent& event) {
+    const bool across = event.GetOrientation() == wxHORIZONTAL;
+    const double scale = mapping.Scale();
+    const wxPoint scroll = mapping.Scroll();
+    const int now = static_cast<int>(std::lround((across ? scroll.x : scroll.y) / scale));
+    const int page = across ? GetClientSize().x : GetClientSize().y;
+    int to = now;
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_SCROLLWIN_TOP)
+        to = 0;
+    else if (type == wxEVT_SCROLLWIN_BOTTOM)
+        to = 1 << 30;
+    else if (type == wxEVT_SCROLLWIN_LINEUP)
+        to = now - 40;
+    else if (type == wxEVT_SCROLLWIN_LINEDOWN)
+        to = now + 40;
+    else if (type == wxEVT_SCROLLWIN_PAGEUP)
+        to = now - page;
+    else if (type == wxEVT_SCROLLWIN_PAGEDOWN)
+        to = now + page;
+    else
+        to = event.GetPosition();
+    ScrollView(across ? to - now : 0, across ? 0 : to - now);
+}
+
+void EditorCanvas::OnChar(wxKeyEvent& event) {
+    if (!text) {
+        event.Skip();
+        return;
+    }
+    const wxRect before = text->Bounds();
+    const int key = event.GetKeyCode();
+    if (key == WXK_BACK) {
+        if (!text->text.empty()) text->text.RemoveLast();
+    } else if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+        text->text += '\n';
+    } else if (event.GetUnicodeKey() >= ' ' && !event.ControlDown()) {
+        text->text += wxString(event.GetUnicodeKey());
+    } else {
+        event.Skip();
+        return;
+    }
+    RefreshPicture(before.Union(text->Bounds()).Inflate(static_cast<int>(text->size)));
+}

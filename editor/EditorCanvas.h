@@ -1,0 +1,103 @@
+// The editor's view: shows the document zoomed and scrolled, and turns pointer and keys
+// into edits. It keeps no picture of its own beyond the part on the screen.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/window.h>
+
+#include <functional>
+#include <memory>
+
+#include "editor/EditDocument.h"
+#include "editor/EditorTools.h"
+#include "editor/ViewMapping.h"
+
+class TextShape;
+
+class EditorCanvas : public wxWindow {
+public:
+    EditorCanvas(wxWindow* parent, EditDocument& document);
+
+    void SetTool(EditorTool tool);
+    EditorTool Tool() const { return tool; }
+    // The colour, line width and font size of the next mark; applied to the selected one.
+    void SetColour(const wxColour& colour);
+    void SetLineWidth(double width);
+    void SetFontSize(double size);
+    wxColour Colour() const { return colour; }
+
+    void ZoomToFit();
+    void ZoomToActual();
+    // Multiplies the zoom, keeping the picture point under `anchor` (logical) in place.
+    void ZoomBy(double factor, const wxPoint& anchor);
+    void ZoomBy(double factor);
+    const ViewMapping& Mapping() const { return mapping; }
+    void ScrollView(int dx, int dy);
+
+    bool EditingText() const { return text != nullptr; }
+    const TextShape* TextInHand() const { return text.get(); }
+    // Keeps the text being typed (an empty one goes), and stops editing it.
+    void FinishText();
+    void DeleteSelection();
+    int Selected() const { return selected; }
+
+    // Told whenever what the tool bar shows may change (tool, undo state).
+    std::function<void()> stateChanged;
+    // Paints so far: tests and benchmarks wait for the first.
+    int paints = 0;
+
+private:
+    enum class Drag { None, Draw, Move, Resize, Crop, Pan };
+
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnMiddleDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    void OnScroll(wxScrollWinEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+
+    void DocumentChanged();
+    void ViewChanged();
+    void UpdateScrollbars();
+    // The picture and the finished shapes at the current view, less the shape in hand.
+    void RenderBase();
+    void RefreshPicture(const wxRect& area);
+    void EndDrag();
+    // The selection's corner under a logical point, or -1.
+    int HandleAt(const wxPoint& logical) const;
+    double Slack() const;
+    void StartText(const wxPoint2DDouble& at, int index);
+    void ApplyStyle(const std::function<void(Shape&)>& change);
+    // The shape drawn on top of the base, in the document's picture space.
+    void DrawOverlay(wxGraphicsContext& gc);
+    void DrawSelection(wxGraphicsContext& gc);
+
+    EditDocument& document;
+    ViewMapping mapping;
+    bool zoomChosen = false;
+    EditorTool tool = EditorTool::Rectangle;
+    wxColour colour{220, 30, 30};
+    double lineWidth = 4;
+    double fontSize = 20;
+    wxColour backdrop;
+
+    wxBitmap base;
+    bool baseValid = false;
+    int leftOut = -1;  // the shape being moved or edited, drawn on top instead
+
+    Drag drag = Drag::None;
+    wxPoint dragFromLogical;
+    wxPoint2DDouble dragFrom;
+    ShapePtr drawing;  // a new shape under the pointer
+    ShapePtr moving;   // the selected shape as it is being moved or resized
+    wxRect2DDouble frameBefore;
+    int handle = -1;
+    wxRect2DDouble cropping;
+    int selected = -1;
+    std::shared_ptr<TextShape> text;
+    int textIndex = -1;
+};
