@@ -43,6 +43,7 @@ bench: build
 	  scripts/with-test-display.sh bench/overlay_latency.sh
 	KESTRUN_BUILD_DIR=$(abspath $(BUILD)) KESTRUN_SCREEN=3840x2160x24 \
 	  scripts/with-test-display.sh bench/overlay_latency.sh
+	KESTRUN_BUILD_DIR=$(abspath $(BUILD)) scripts/with-test-display.sh bench/scroll_speed.sh
 	KESTRUN_SCREEN=3840x2160x24 scripts/with-test-display.sh $(BUILD)/kestrun_editor_bench
 
 package: build

@@ -166,7 +166,7 @@ void RaiseTop(ScrollPage& N, int32_t top) {
 namespace {
 // The body of MatchPages; `overlapped` tells whether N showed rows of P again (or the
 // two did not differ at all).
-bool MatchColumns(ScrollPage& P, ScrollPage& N, bool& overlapped) {
+bool MatchColumns(ScrollPage& P, ScrollPage& N, bool& overlapped, int32_t moved) {
     overlapped = false;
     const int32_t L = std::max(P.trimmed.left, N.trimmed.left);
     const int32_t R = std::min(P.trimmed.right, N.trimmed.right);
@@ -223,7 +223,16 @@ bool MatchColumns(ScrollPage& P, ScrollPage& N, bool& overlapped) {
     // shows again is cut from P. Without an overlap below the header, the equal rows at
     // the top may be blank rows that met by chance (text scrolled by whole lines): the
     // pages are then joined as they were grabbed, losing no row.
-    int32_t i = FindOverlap(run, header, bottom, header);
+    int32_t i = -1;
+    if (moved > 0 && header + moved < bottom) {
+        // N's row `header` shows P's row `header + moved`: one run to check.
+        run.Reset();
+        bool all = true;
+        for (int32_t k = 0; all && header + moved + k < bottom; ++k)
+            all = run.Add(header + moved + k, header + k);
+        if (all && run.Matches()) i = header + moved;
+    }
+    if (i < 0) i = FindOverlap(run, header, bottom, header);
     if (i < 0 && header > T) {
         header = T;
         i = FindOverlap(run, T, bottom, T);
@@ -239,7 +248,7 @@ constexpr int32_t maxBarWidth = 24;
 
 }  // namespace
 
-bool MatchPages(ScrollPage& P, ScrollPage& N) {
+bool MatchPages(ScrollPage& P, ScrollPage& N, int32_t moved) {
     // A scroll bar at the right edge moves its thumb with the content, so rows through
     // it never show again on the next page. Without an overlap across the whole width,
     // the pair is matched again without a strip at the right edge; when that finds the
@@ -247,7 +256,7 @@ bool MatchPages(ScrollPage& P, ScrollPage& N) {
     // thumb) on are left out of both pages.
     const ScrollPage before = P, next = N;  // the pictures are shared, not copied
     bool overlapped = false;
-    if (!MatchColumns(P, N, overlapped)) return false;
+    if (!MatchColumns(P, N, overlapped, moved)) return false;
     const int32_t L = std::max(before.trimmed.left, next.trimmed.left);
     const int32_t R = std::min(before.trimmed.right, next.trimmed.right);
     const int32_t strip = std::min(maxBarWidth, (R - L) / 8);
@@ -262,7 +271,7 @@ bool MatchPages(ScrollPage& P, ScrollPage& N) {
     ScrollPage p = before, n = next;
     narrow(p, R - strip);
     narrow(n, R - strip);
-    if (!MatchColumns(p, n, overlapped) || !overlapped) return true;
+    if (!MatchColumns(p, n, overlapped, moved) || !overlapped) return true;
     // The overlap: P's rows from p's new bottom down to the footer show again as N's
     // rows from n's top. The thumb starts at the first column where they differ.
     int32_t cut = R;
@@ -282,17 +291,7 @@ bool MatchPages(ScrollPage& P, ScrollPage& N) {
     N = next;
     narrow(P, cut);
     narrow(N, cut);
-    return MatchColumns(P, N, overlapped);
-}
-
-ContentMove MeasureMove(const ScrollPage& before, const ScrollPage& after) {
-    ScrollPage p = before, n = after;
-    ContentMove move;
-    if (!MatchPages(p, n)) return move;
-    move.content = n.trimmed.bottom - n.trimmed.top;
-    // Without an overlap P keeps every row down to the footer, as N does.
-    if (p.trimmed.bottom < n.trimmed.bottom) move.rows = p.trimmed.bottom - n.trimmed.top;
-    return move;
+    return MatchColumns(P, N, overlapped, moved);
 }
 
 PageStitcher::~PageStitcher() {
@@ -307,7 +306,7 @@ int PageStitcher::Height() const {
     return keptRows + (last ? std::max(0, last->trimmed.Height()) : 0);
 }
 
-bool PageStitcher::Add(std::unique_ptr<ScrollPage> page) {
+bool PageStitcher::Add(std::unique_ptr<ScrollPage> page, int32_t moved) {
     if (!page) return false;
     ++pages;
     if (!last) {
@@ -318,7 +317,7 @@ bool PageStitcher::Add(std::unique_ptr<ScrollPage> page) {
         return true;
     }
     NotePeak(page.get());
-    if (!MatchPages(*last, *page)) return false;
+    if (!MatchPages(*last, *page, moved)) return false;
     // The earlier page's rows are final now; only its columns may still shrink.
     Narrow(page->trimmed.left, page->trimmed.right);
     if (!Keep(*last)) return false;

@@ -44,17 +44,9 @@ public:
 // the rows of P that N shows again between the two. Rows may differ by a caret or a
 // blinking cursor and still match. False when the pages share no rectangle.
 // A scroll bar at the right edge is left out when its moving thumb alone keeps the rows
-// from matching.
-bool MatchPages(ScrollPage& P, ScrollPage& N);
-
-// How the content moved between two grabs of the same area, seen between the fixed
-// bands at the top and bottom.
-struct ContentMove {
-    int32_t rows = -1;    // up by this many rows; 0 when it did not move; -1 when the
-                          // later grab shows none of the earlier one's rows again
-    int32_t content = 0;  // rows between the bands
-};
-ContentMove MeasureMove(const ScrollPage& before, const ScrollPage& after);
+// from matching. `moved`, when known (above 0), is how many rows the content moved up
+// from P to N: the overlap it gives is taken when the rows agree, before any other.
+bool MatchPages(ScrollPage& P, ScrollPage& N, int32_t moved = 0);
 
 // Joins pages as they are grabbed, so that only the rows that stay are kept: at most
 // two pages are alive at a time and the picture grows in one block of image memory.
@@ -65,9 +57,11 @@ public:
     PageStitcher(const PageStitcher&) = delete;
     PageStitcher& operator=(const PageStitcher&) = delete;
 
-    // Adds the next page in grab order (its rowDigests already computed). False when it
-    // shares no rectangle with the page before; the stitcher is then unusable.
-    bool Add(std::unique_ptr<ScrollPage> page);
+    // Adds the next page in grab order (its rowDigests already computed), with the rows
+    // the content moved up since the page before when they were measured (0 when not).
+    // False when it shares no rectangle with the page before; the stitcher is then
+    // unusable.
+    bool Add(std::unique_ptr<ScrollPage> page, int32_t moved = 0);
 
     int Width() const;  // of the picture so far: the columns every page keeps
     int Height() const;

@@ -1,6 +1,7 @@
 // Scrolling capture: the scroll-message method, the hook-driven method, line measuring.
 #include "capture/ScrollingCapture.h"
 
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/translation.h>
@@ -10,8 +11,10 @@
 #include <cstring>
 
 #include "capture/CaptureController.h"
+#include "capture/ContentWatch.h"
 #include "capture/FramedBitmap.h"
 #include "capture/PageStitcher.h"
+#include "capture/ScrollMotion.h"
 #include "capture/WindowNode.h"
 #include "platform/MessageBox.h"
 #include "platform/hook/CapMSG.h"
@@ -79,12 +82,14 @@ struct HookEntries {
     }
 };
 
-// One grab of `r` (client-area pixels) as a page; null when nothing could be read.
-std::unique_ptr<ScrollPage> GrabPage(Platform& platform, const wxPoint& origin, const PageRect& r) {
+// The part `r` (client-area pixels) of a grab of the page area `bounds` as a page; null
+// when the grab holds no such part.
+std::unique_ptr<ScrollPage> PageOf(const ContentWatch::Grab& grab, const PageRect& bounds,
+                                   const PageRect& r) {
+    const wxRect part(r.left - bounds.left, r.top - bounds.top, r.Width(), r.Height());
+    if (!grab.Ok() || !wxRect(grab.picture.GetSize()).Contains(part)) return nullptr;
     auto page = std::make_unique<ScrollPage>();
-    if (!platform.GrabLiveArea(wxRect(origin.x + r.left, origin.y + r.top, r.Width(), r.Height()),
-                               page->bitmap))
-        return nullptr;
+    page->bitmap = grab.picture.GetSubImage(part);
     page->grabbed = page->trimmed = r;
     page->HashRows();
     return page;
@@ -105,62 +110,86 @@ struct ScrollMeans {
 constexpr int notchesToTop = 40;
 constexpr int pageUpsToTop = 10;
 constexpr int mostTurnsToTop = 250;
+// The longest wait for the first notch to show: some programs draw their first scrolled
+// page slowly (a word processor's).
+constexpr int firstMoveWait = 1500;
+// The longest wait for a moving content to come to rest, and the shortest one for a
+// move to start before the content counts as at its end.
+constexpr int longestSmoothScroll = 1000;
+constexpr int shortestEndWait = 250;
+// The widest strip at the left or right edge left out for changing on its own.
+constexpr int maxEdgeStrip = 24;
 
-// Finds out how to scroll the window, and takes it to its top when asked.
-ScrollMeans ChooseScrollMeans(platform::WindowHandle window, const wxPoint& at,
-                              const wxPoint& origin, const PageRect& area,
-                              const std::function<void()>& wait,
-                              const std::function<bool()>& stopped) {
+// Rows between the bands that stay put at the top and bottom of two grabs.
+int RowsBetweenBands(const ContentWatch::Grab& a, const ContentWatch::Grab& b) {
+    const size_t height = std::min(a.prints.size(), b.prints.size());
+    size_t top = 0, bottom = height;
+    while (top < height && a.prints[top] == b.prints[top]) ++top;
+    while (bottom > top && a.prints[bottom - 1] == b.prints[bottom - 1]) --bottom;
+    return int(bottom - top);
+}
+
+// Finds out how to scroll the window, and takes it to its top when asked. `settle`
+// waits after a step with the longest wait for it to start moving.
+ScrollMeans ChooseScrollMeans(
+    platform::WindowHandle window, const wxPoint& at, const ContentWatch& watch,
+    const std::function<ContentWatch::Step(const ContentWatch::Grab&, int)>& settle,
+    const std::function<int()>& endWait, const std::function<bool()>& stopped) {
     Platform& platform = platform::Get();
     const CaptureSettings& settings = Settings();
-    auto grab = [&] { return GrabPage(platform, origin, area); };
-    auto wheel = [&](int notches) {
-        platform.SendWheel(window, at, notches);
-        wait();
-    };
     // Turns (wheel notches or Page Up presses) until the content stops moving.
     auto toTop = [&](const std::function<void()>& turn) {
-        auto before = grab();
-        for (int i = 0; before && i < mostTurnsToTop && !stopped(); ++i) {
+        ContentWatch::Grab before = watch.Take();
+        for (int i = 0; before.Ok() && i < mostTurnsToTop && !stopped(); ++i) {
             turn();
-            auto after = grab();
-            if (!after || MeasureMove(*after, *before).rows == 0) break;
-            before = std::move(after);
+            ContentWatch::Step step = settle(before, endWait());
+            if (!step.grab.Ok() || step.motion.kind == Motion::Still) break;
+            before = std::move(step.grab);
         }
     };
 
     // One notch down, and up when that moved nothing (the content was at its end): the
     // rows it moved tell whether the wheel scrolls what lies at the point, and how far.
     ScrollMeans means;
-    auto start = grab();
-    if (!start) return means;
-    wheel(1);
-    auto below = grab();
-    ContentMove move = below ? MeasureMove(*start, *below) : ContentMove{};
-    int turned = 1;
-    if (move.rows == 0) {
-        wheel(-1);
-        auto above = grab();
-        move = above ? MeasureMove(*above, *below) : ContentMove{};
+    ContentWatch::Grab start = watch.Take();
+    if (!start.Ok()) return means;
+    platform.SendWheel(window, at, 1);
+    ContentWatch::Step below = settle(start, std::max(settings.scrollInterval, firstMoveWait));
+    int turned = 1;  // notches that moved the content, down when positive
+    // A window that had not yet repainted what the selection overlay covered changes
+    // all at once with the first notch: a second one measures from a grab made after it.
+    if (below.grab.Ok() && below.motion.kind == Motion::Jumped) {
+        start = std::move(below.grab);
+        platform.SendWheel(window, at, 1);
+        below = settle(start, std::max(settings.scrollInterval, firstMoveWait));
+        turned = 2;
+    }
+    ContentWatch::Step measured = below;
+    if (below.grab.Ok() && below.motion.kind == Motion::Still) {
+        platform.SendWheel(window, at, -1);
+        measured = settle(below.grab, std::max(settings.scrollInterval, firstMoveWait));
         turned = -1;
     }
-    if (move.rows > 0) {
+    if (measured.motion.kind == Motion::Moved && measured.motion.rows * turned > 0) {
         means.wheel = true;
+        const int rows = std::abs(measured.motion.rows);
+        const int content = RowsBetweenBands(turned > 0 ? start : below.grab, measured.grab);
         // Three quarters of the rows between the fixed bands a page: the pages overlap.
-        means.notchesPerPage = std::max(1, move.content * 3 / 4 / move.rows);
+        means.notchesPerPage = std::max(1, content * 3 / 4 / rows);
         if (settings.scrollFromTop)
-            toTop([&] { wheel(-notchesToTop); });
-        else
-            wheel(-turned);  // back where the user left it
+            toTop([&] { platform.SendWheel(window, at, -notchesToTop); });
+        else {
+            platform.SendWheel(window, at, -turned);  // back where the user left it
+            watch.Quiet(settings.scrollInterval);
+        }
         return means;
     }
-    // The notch moved the content out of sight of the earlier grab: back, and keys.
-    if (move.rows < 0) wheel(-turned);
-    if (settings.scrollFromTop)
-        toTop([&] {
-            platform.SendPageUp(window, pageUpsToTop);
-            wait();
-        });
+    // The notch moved the content out of sight: back, and keys.
+    if (measured.motion.kind != Motion::Still) {
+        platform.SendWheel(window, at, -turned);
+        watch.Quiet(settings.scrollInterval);
+    }
+    if (settings.scrollFromTop) toTop([&] { platform.SendPageUp(window, pageUpsToTop); });
     return means;
 }
 
@@ -286,7 +315,6 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     scrolling = true;
     ReportScrolling(0, 0);
     auto stopped = [&] { return stopAsked || hook->StopAsked(); };
-    WaitResponsive(settings.scrollInterval);
 
     // Rectangles are in client-area pixels, right and bottom exclusive, as the library
     // reports them; the page area is relative to the window's corner.
@@ -298,8 +326,31 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     const wxPoint at = onScreen.Contains(hit.point) ? hit.point
                                                     : wxPoint(onScreen.x + onScreen.width / 2,
                                                               onScreen.y + onScreen.height / 2);
-    const ScrollMeans means = ChooseScrollMeans(
-        node.hwnd, at, origin, bounds, [&] { WaitResponsive(settings.scrollInterval); }, stopped);
+
+    // Movement is measured without the right edge, where scroll bars change on their
+    // own (the left one often holds what tells lines apart: their numbers); strips at
+    // either edge that change while the content moves are left out.
+    const int interval = settings.scrollInterval;
+    const int edge = std::min(maxEdgeStrip, usableWidth / 8);
+    ContentWatch watch(onScreen, [this](int milliseconds) { WaitResponsive(milliseconds); });
+    watch.MeasureColumns(0, usableWidth - edge);
+    // Once the content moves, the wait goes on until it has come to rest (a smooth
+    // scroll may outlast a short interval). Without a move, the content has reached its
+    // end: that is known after a few times the slowest start of a move seen so far.
+    int slowestReaction = 0;
+    auto settle = [&](const ContentWatch::Grab& before, int longest) {
+        ContentWatch::Step step =
+            watch.AfterStep(before, longest, std::max(interval, longestSmoothScroll));
+        slowestReaction = std::max(slowestReaction, step.reaction);
+        return step;
+    };
+    auto endWait = [&] {
+        if (slowestReaction <= 0) return std::max(interval, shortestEndWait);
+        return std::clamp(3 * slowestReaction + ContentWatch::quietMilliseconds, shortestEndWait,
+                          std::max(interval, shortestEndWait));
+    };
+    watch.Quiet(interval);
+    const ScrollMeans means = ChooseScrollMeans(node.hwnd, at, watch, settle, endWait, stopped);
 
     cap.startWatch(0, 0, 0);
     PageRect r = bounds;
@@ -307,6 +358,11 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     int32_t runningRight = bounds.left + usableWidth;
     const int m = FrameStyle::FromSettings().Margin();
     PageStitcher stitcher;
+    EdgeWatch edges;
+    // The first page once the window is at rest (a glow from the turns to the top fades).
+    ContentWatch::Grab current = watch.Quiet(std::max(interval, longestSmoothScroll));
+    int32_t moved = 0;  // rows the content moved since the page before
+    bool everMoved = false;
     bool failed = false;
     bool closed = false;
     bool stoppedAtFileLimit = false;
@@ -317,9 +373,10 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
             closed = true;
             break;
         }
-        runningLeft = std::max(runningLeft, r.left);
+        runningLeft = std::max({runningLeft, r.left, bounds.left + edges.Confirmed().left});
         r.left = runningLeft;
-        runningRight = std::min(runningRight, r.right);
+        runningRight =
+            std::min({runningRight, r.right, bounds.left + usableWidth - edges.Confirmed().right});
         r.right = runningRight;
         // Never grab outside the page area, whatever the library reports.
         r.top = std::max(r.top, bounds.top);
@@ -343,10 +400,10 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
             stoppedAtFileLimit = true;
             break;
         }
-        auto page = GrabPage(platform, origin, r);
         // Neighbours are matched as soon as both exist, so only the rows that stay are
         // kept; the result is the same as matching every pair after the last page.
-        if (!page || !stitcher.Add(std::move(page))) {
+        auto page = PageOf(current, bounds, r);
+        if (!page || !stitcher.Add(std::move(page), moved)) {
             failed = true;
             break;
         }
@@ -361,16 +418,32 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         }
         int32_t unused = 0;
         cap.keySent(0, 0, reinterpret_cast<intptr_t>(&unused));
-        WaitResponsive(settings.scrollInterval);
+        ContentWatch::Step step = settle(current, endWait());
+        // Nothing moved: waited for once more, the whole interval, before the content
+        // counts as at its end (a busy window may answer late).
+        if (step.grab.Ok() && step.motion.kind == Motion::Still && !stopped())
+            step = settle(current, std::max(interval, endWait()));
         // Escape or the tray icon's menu: the pages so far are the picture.
         if (stopped()) break;
         int32_t next[4] = {r.left, r.top, r.right, r.bottom};
         cap.nextRect(0, 0, reinterpret_cast<intptr_t>(next));
         r = PageRect{next[0], next[1], next[2], next[3]};
-        if (r.top == r.bottom) break;
+        // The end: the content rows stayed where they were, whatever changed at the
+        // edges (an overshoot's glow, a fading scroll bar, a caret), or the library
+        // saw nothing move (or the window never settles).
+        if (!step.grab.Ok() || step.motion.kind == Motion::Still || r.top == r.bottom) break;
+        // Up instead of down: not this capture's scrolling.
+        if (step.motion.kind == Motion::Moved && step.motion.rows < 0) break;
+        moved = step.motion.kind == Motion::Moved ? step.motion.rows : 0;
+        if (moved > 0)
+            edges.Note(ChangingEdges(current.picture, step.grab.picture, moved, current.prints,
+                                     step.grab.prints, 0, usableWidth, edge));
+        everMoved = true;
+        current = std::move(step.grab);
     }
     // A window that closes during the wait ends the capture as if it had reached its end.
     closed = closed || !platform.IsWindowVisible(node.hwnd);
+    const bool stoppedByUser = stopped();
     hook.reset();
     library.reset();
     scrolling = false;
@@ -384,6 +457,11 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
                                       stitcher.Pages()),
                              stitcher.Pages()),
             _("Message"), wxOK | wxICON_WARNING);
+    if (!everMoved && !means.wheel && !failed && !closed && !stoppedAtFileLimit && !stoppedByUser)
+        platform::ShowMessage(_("Neither the mouse wheel nor the Page Down key moved the "
+                                "content at the picked point: the picture shows the one page "
+                                "that was on the screen."),
+                              _("Message"), wxOK | wxICON_INFORMATION);
     if (stoppedAtFileLimit)
         platform::ShowMessage(
             wxString::Format(wxPLURAL("A JPEG file holds at most 65,500 rows: the capture stopped "

@@ -12,28 +12,36 @@
 const std::vector<EditorToolInfo>& EditorToolList() {
     static const std::vector<EditorToolInfo> tools = {
         {EditorTool::Select, 'S', _("Select"),
-         _("Select, move and resize a mark; Delete removes it (S)")},
-        {EditorTool::Crop, 'C', _("Crop"), _("Crop: drag the part of the picture to keep (C)")},
-        {EditorTool::Rectangle, 'R', _("Rectangle"), _("Rectangle outline (R)")},
-        {EditorTool::FilledRectangle, 'F', _("Filled rectangle"), _("Filled rectangle (F)")},
-        {EditorTool::Ellipse, 'E', _("Ellipse"), _("Ellipse (E)")},
-        {EditorTool::Line, 'L', _("Line"), _("Straight line (L)")},
-        {EditorTool::Arrow, 'A', _("Arrow"), _("Arrow, pointing where the drag ends (A)")},
-        {EditorTool::Pen, 'P', _("Pen"), _("Freehand pen (P)")},
+         _("Select, move and resize a mark; Delete removes it (S)"), false, ShapeKind::Rectangle},
+        {EditorTool::Crop, 'C', _("Crop"), _("Crop: drag the part of the picture to keep (C)"),
+         false, ShapeKind::Rectangle},
+        {EditorTool::Rectangle, 'R', _("Rectangle"), _("Rectangle outline (R)"), true,
+         ShapeKind::Rectangle},
+        {EditorTool::FilledRectangle, 'F', _("Filled rectangle"), _("Filled rectangle (F)"), true,
+         ShapeKind::FilledRectangle},
+        {EditorTool::Ellipse, 'E', _("Ellipse"), _("Ellipse (E)"), true, ShapeKind::Ellipse},
+        {EditorTool::Line, 'L', _("Line"), _("Straight line (L)"), true, ShapeKind::Line},
+        {EditorTool::Arrow, 'A', _("Arrow"), _("Arrow, pointing where the drag ends (A)"), true,
+         ShapeKind::Arrow},
+        {EditorTool::Pen, 'P', _("Pen"), _("Freehand pen (P)"), true, ShapeKind::Pen},
         {EditorTool::Highlighter, 'H', _("Highlighter"),
-         _("Highlighter: a translucent stroke that leaves text readable (H)")},
+         _("Highlighter: a translucent stroke that leaves text readable (H)"), true,
+         ShapeKind::Highlighter},
         {EditorTool::Text, 'T', _("Text"),
-         _("Text: click and type; Enter starts a new line, Escape ends the text (T)")},
+         _("Text: click and type; Enter starts a new line, Escape ends the text (T)"), true,
+         ShapeKind::Text},
         {EditorTool::StepMarker, 'N', _("Step number"),
-         _("Numbered step marker: 1, 2, 3... with each click (N)")},
+         _("Numbered step marker: 1, 2, 3... with each click (N)"), true, ShapeKind::StepMarker},
         {EditorTool::Pixelate, 'X', _("Pixelate"),
          _("Pixelate an area in coarse blocks, each one colour from the whole block (X).\n"
            "Blur is not offered for secrets: blurred text can often be read back or "
-           "restored, while these blocks keep nothing of what was under them.")},
+           "restored, while these blocks keep nothing of what was under them."),
+         true, ShapeKind::Pixelate},
         {EditorTool::Blackout, 'B', _("Black out"),
          _("Cover an area with solid black (B).\n"
            "Blur is not offered for secrets: blurred text can often be read back or "
-           "restored; a black box keeps nothing of what was under it.")},
+           "restored; a black box keeps nothing of what was under it."),
+         true, ShapeKind::Blackout},
     };
     return tools;
 }
@@ -49,45 +57,12 @@ bool ToolForKey(int key, EditorTool& tool) {
 }
 
 bool ShapeKindOf(EditorTool tool, ShapeKind& kind) {
-    switch (tool) {
-        case EditorTool::Select:
-        case EditorTool::Crop:
-            return false;
-        case EditorTool::Rectangle:
-            kind = ShapeKind::Rectangle;
-            break;
-        case EditorTool::FilledRectangle:
-            kind = ShapeKind::FilledRectangle;
-            break;
-        case EditorTool::Ellipse:
-            kind = ShapeKind::Ellipse;
-            break;
-        case EditorTool::Line:
-            kind = ShapeKind::Line;
-            break;
-        case EditorTool::Arrow:
-            kind = ShapeKind::Arrow;
-            break;
-        case EditorTool::Pen:
-            kind = ShapeKind::Pen;
-            break;
-        case EditorTool::Highlighter:
-            kind = ShapeKind::Highlighter;
-            break;
-        case EditorTool::Text:
-            kind = ShapeKind::Text;
-            break;
-        case EditorTool::StepMarker:
-            kind = ShapeKind::StepMarker;
-            break;
-        case EditorTool::Pixelate:
-            kind = ShapeKind::Pixelate;
-            break;
-        case EditorTool::Blackout:
-            kind = ShapeKind::Blackout;
-            break;
-    }
-    return true;
+    for (const EditorToolInfo& info : EditorToolList())
+        if (info.tool == tool && info.draws) {
+            kind = info.kind;
+            return true;
+        }
+    return false;
 }
 
 namespace {

@@ -30,6 +30,8 @@ struct EditorToolInfo {
     char key;  // pressed alone, picks the tool
     wxString label;
     wxString tooltip;
+    bool draws;      // makes a shape: of `kind`
+    ShapeKind kind;  // unused for select and crop
 };
 
 // Every tool in tool-bar order, with translated names.

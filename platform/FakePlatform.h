@@ -150,6 +150,7 @@ public:
     std::function<wxImage(int position)> screenAt;
     std::vector<std::string> scrollLog;
     int waitedMilliseconds = 0;
+    int shownFrom = 0;  // where a smooth scroll started
     WindowHandle forwardWindow = 0;
 
     bool SendScrollCommand(WindowHandle window, ScrollCommand command) override {
@@ -181,7 +182,8 @@ public:
     void BringWindowForward(WindowHandle window) override { forwardWindow = window; }
     bool GrabLiveArea(const wxRect& area, wxImage& out) override {
         if (!screenAt) return false;
-        wxImage screen = screenAt(scrollPosition);
+        ++liveGrabs;
+        wxImage screen = screenAt(ShownPosition());
         out = wxImage(area.width, area.height);  // black outside the screen
         out.Paste(screen, -area.x, -area.y);
         return true;
@@ -197,22 +199,44 @@ public:
         }
         if (pageDownsUntilClosed > 0) --pageDownsUntilClosed;
         scrollLog.push_back("pagedown");
-        scrollPosition = std::min(scrollMax, scrollPosition + scrollPage);
+        scrollPosition = shownFrom = std::min(scrollMax, scrollPosition + scrollPage);
         return true;
     }
     bool SendPageUp(WindowHandle window, int presses) override {
         scrollLog.push_back("pageup " + std::to_string(presses));
-        scrollPosition = std::max(0, scrollPosition - presses * scrollPage);
+        scrollPosition = shownFrom = std::max(0, scrollPosition - presses * scrollPage);
         return true;
     }
     // Rows one notch of the wheel moves the window by; 0: the window ignores the wheel.
     int wheelStep = 0;
     std::vector<wxPoint> wheelPoints;
+    // A smooth scroll: after a turn of the wheel the screen passes through the positions
+    // between over `smoothScrollMs` of waiting; the first turn shows only after
+    // `firstWheelLagMs` (a slow first redraw).
+    int smoothScrollMs = 0;
+    int firstWheelLagMs = 0;
+    int wheelTurns = 0;
+    // Turns that pushed against either end (where a toolkit draws its overshoot glow).
+    int wheelsPastEnd = 0;
+    int lastWheelAt = 0;  // waitedMilliseconds when the wheel last turned
+    int liveGrabs = 0;
     bool SendWheel(WindowHandle window, const wxPoint& at, int steps) override {
         scrollLog.push_back("wheel " + std::to_string(steps));
         wheelPoints.push_back(at);
-        scrollPosition = std::clamp(scrollPosition + steps * wheelStep, 0, scrollMax);
+        shownFrom = ShownPosition();
+        lastWheelAt = waitedMilliseconds;
+        ++wheelTurns;
+        const int wanted = scrollPosition + steps * wheelStep;
+        if (wheelStep && (wanted < 0 || wanted > scrollMax)) ++wheelsPastEnd;
+        scrollPosition = std::clamp(wanted, 0, scrollMax);
         return true;
+    }
+    // The position the screen shows now.
+    int ShownPosition() const {
+        const int t = waitedMilliseconds - lastWheelAt - (wheelTurns == 1 ? firstWheelLagMs : 0);
+        if (t < 0) return shownFrom;
+        if (t >= smoothScrollMs) return scrollPosition;
+        return shownFrom + (scrollPosition - shownFrom) * t / smoothScrollMs;
     }
     void Wait(int milliseconds) override { waitedMilliseconds += milliseconds; }
 

@@ -30,8 +30,8 @@ packages=(
   sway swaybg xwayland dbus-daemon dbus-bin pipewire-bin xdg-desktop-portal
   xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim
   # test: real programs to capture while they scroll: a browser, a pager in the
-  # terminal, a two-pane window of another toolkit
-  chromium less tk
+  # terminal, a two-pane window of another toolkit, a GTK 4 text view
+  chromium less tk python3-gi gir1.2-gtk-4.0
   # test: the program read as a screen reader reads it: the accessibility bus and
   # its Python client
   at-spi2-core python3-pyatspi

@@ -436,14 +436,32 @@ wxBitmapBundle TavCaptureDlg::LoadBundle(const char* name) {
 // --- event handlers --------------------------------------------------------------------
 
 void TavCaptureDlg::OnAbout(wxCommandEvent&) {
-    TavCaptureAboutDlg about(this);
-    about.ShowModal();
+    OpenAfterClick([this] {
+        TavCaptureAboutDlg about(this);
+        about.ShowModal();
+    });
 }
 
 void TavCaptureDlg::OnOptions(wxCommandEvent&) {
-    TavCaptureSettingsDlg::Run(this, [this] {
-        UnregisterCaptureHotKey();
-        RegisterCaptureHotKey();
+    OpenAfterClick([this] {
+        TavCaptureSettingsDlg::Run(this, [this] {
+            UnregisterCaptureHotKey();
+            RegisterCaptureHotKey();
+        });
+        // The one setting both dialogs show: this box must not write back what was before.
+        XRCCTRL(*this, "ID_CHECKBOX_EDIT_BEFORE_SENDING", wxCheckBox)
+            ->SetValue(Settings().editBeforeSending);
+    });
+}
+
+// A screen reader that presses a button waits until the press has been handled: a
+// dialog run inside the handler would hold it (and its user) for as long as it is open.
+void TavCaptureDlg::OpenAfterClick(std::function<void()> open) {
+    if (dialogQueued) return;  // a second click before it opened
+    dialogQueued = true;
+    CallAfter([this, open] {
+        dialogQueued = false;
+        open();
     });
 }
 

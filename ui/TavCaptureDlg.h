@@ -9,6 +9,7 @@
 #include <wx/timer.h>
 
 #include <atomic>
+#include <functional>
 
 class TavTransparentButton;
 class wxBookCtrlEvent;
@@ -137,6 +138,9 @@ private:
     void OnFileTarget(wxCommandEvent& event);
     void OnModePage(wxBookCtrlEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    // Runs a modal dialog once the button's click has been handled.
+    void OpenAfterClick(std::function<void()> open);
+    bool dialogQueued = false;
     // Names and labels that screen readers speak for the fields.
     void DescribeFields();
     // Writes the settings file once no further change came for a moment.

@@ -108,8 +108,10 @@ static void NoteStrip(const Area* a) {
     if (state.stripCount < MAX_STRIPS) state.strips[state.stripCount++] = *a;
 }
 
-/* The content changes with every page, but a scroll bar at its edge changes differently
- * (its thumb moves), and rows with it never match between pages: leave it out. */
+/* The content changes with every page, but a scroll bar at its right edge changes
+ * differently (its thumb moves), and rows with it never match between pages: leave it
+ * out. A strip at the left edge stays: a gutter of line numbers is redrawn on its own
+ * too, and it scrolls with the content. */
 static void CutStrips(Area* next) {
     const int32_t height = next->bottom - next->top;
     for (int i = 0; i < state.stripCount; ++i) {
@@ -120,9 +122,6 @@ static void CutStrips(Area* next) {
         if (strip->right >= next->right &&
             strip->left > next->left + (next->right - next->left) / 2)
             next->right = strip->left;
-        else if (strip->left <= next->left &&
-                 strip->right < next->left + (next->right - next->left) / 2)
-            next->left = strip->right;
     }
 }
 

@@ -99,10 +99,12 @@ def labelled(root, caption, field):
 
 
 def press(node):
-    """What a screen reader does to press a button. (Not for a button that opens a
-    modal dialog: the toolkit answers the action only once the button's handler
-    returns, and the screen reader waits that long.)"""
+    """What a screen reader does to press a button. The toolkit answers only once the
+    button's handler has returned: a press that does not return in time fails."""
+    name = node.name
+    started = time.time()
     node.queryAction().doAction(0)
+    check(time.time() - started < 5, "pressing %r held the screen reader" % name)
 
 
 def click(node):
@@ -174,7 +176,7 @@ press(more)
 wait_for("the settings toggle does not say it is folded", lambda: "expanded" not in states(more))
 
 # The settings dialog and, from it, the file name dialog.
-click(control(main, "Options", "push button"))
+press(control(main, "Options", "push button"))
 settings = window(app, "Settings")
 every_control_named(settings, "settings dialog")
 labelled(settings, "Save captures in:", "Save captures in:")

@@ -455,18 +455,42 @@ scrolling_capture_at() {
     saved_capture "$n" "$what"
 }
 
-# text_lines_in_order FILE COUNT [EXTRA]: the picture shows COUNT text lines, line k
-# ending (1 + k % 40) characters further right than a line of no characters (lines
-# such as "0007 xxxxxxxx"), each once and in order, then at most EXTRA more lines
-# (a pager's end mark). Prints the rightmost columns on failure.
+# text_lines_in_order FILE COUNT [EXTRA] [WIDEST]: the picture shows COUNT text lines,
+# line k ending (1 + k % 40) characters further right than a line of no characters
+# (lines such as "0007 xxxxxxxx"), each once and in order, then at most EXTRA more lines
+# (a pager's end mark). With WIDEST, lines at the top that reach further right than
+# WIDEST pixels (a toolbar kept as the window's fixed header) are left out first.
+# Prints the rightmost columns on failure.
 text_lines_in_order() {
-    local file=$1 count=$2 extra=${3:-0} widths
+    local file=$1 count=$2 extra=${3:-0} widest=${4:-0} widths
     widths=$("$KESTRUN_BUILD_DIR/fixtures/png_compare" lines "$file")
-    echo "$widths" | awk -v count="$count" -v extra="$extra" '
-        { w[NR - 1] = $1 }
+    echo "$widths" | awk -v count="$count" -v extra="$extra" -v widest="$widest" '
+        widest > 0 && n == 0 && $1 > widest { next }
+        { w[n++] = $1 }
         END {
-            if (NR < count || NR > count + extra) { print NR " lines, expected " count; exit 1 }
+            if (n < count || n > count + extra) { print n " lines, expected " count; exit 1 }
             for (k = 1; k < count; k++)
                 if ((k % 40 == 0) != (w[k] < w[k - 1])) { print "line " k " out of order"; exit 1 }
         }' || { echo "$widths" | tr '\n' ' ' >&2; return 1; }
+}
+
+# numbered_rows_page ROWS TITLE: prints a web page of ROWS numbered rows under a sticky
+# header and over a sticky footer, titled TITLE once the rows are in. Row n is 8 pixels
+# of (n & 255, n >> 8, 90); the header 40 pixels of (255, 255, 0), the footer 30 of
+# (255, 0, 255).
+numbered_rows_page() {
+    cat <<HTML
+<!doctype html><html><head><meta charset="utf-8"><title>Numbered rows</title><style>
+html, body { margin: 0; padding: 0; }
+header { position: sticky; top: 0; height: 40px; background: rgb(255, 255, 0); }
+footer { position: sticky; bottom: 0; height: 30px; background: rgb(255, 0, 255); }
+main div { height: 8px; }
+</style></head><body><header></header><main id="rows"></main><footer></footer><script>
+let html = "";
+for (let n = 0; n < $1; n++)
+    html += '<div style="background: rgb(' + (n & 255) + ', ' + (n >> 8) + ', 90)"></div>';
+document.getElementById("rows").innerHTML = html;
+document.title = "$2";
+</script></body></html>
+HTML
 }

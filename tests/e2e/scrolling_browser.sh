@@ -8,23 +8,9 @@
 command -v chromium >/dev/null || fail "chromium is not installed (scripts/install-deps.sh)"
 fixtures=$KESTRUN_BUILD_DIR/fixtures
 
-# Row n is 8 pixels of (n & 255, n >> 8, 90); the header 40 pixels of (255, 255, 0).
 rows=1500
 page=$E2E_SCRATCH/numbered.html
-cat >"$page" <<HTML
-<!doctype html><html><head><meta charset="utf-8"><title>Numbered rows</title><style>
-html, body { margin: 0; padding: 0; }
-header { position: sticky; top: 0; height: 40px; background: rgb(255, 255, 0); }
-footer { position: sticky; bottom: 0; height: 30px; background: rgb(255, 0, 255); }
-main div { height: 8px; }
-</style></head><body><header></header><main id="rows"></main><footer></footer><script>
-let html = "";
-for (let n = 0; n < $rows; n++)
-    html += '<div style="background: rgb(' + (n & 255) + ', ' + (n >> 8) + ', 90)"></div>';
-document.getElementById("rows").innerHTML = html;
-document.title = "Numbered rows ready";
-</script></body></html>
-HTML
+numbered_rows_page "$rows" "Numbered rows ready" >"$page"
 
 # As root, Chromium runs only without its sandbox.
 sandbox=()

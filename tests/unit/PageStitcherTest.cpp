@@ -410,32 +410,6 @@ TEST(PageStitcher, AScrollBarWhoseThumbMovesIsLeftOut) {
     }
 }
 
-TEST(MeasureMove, HowFarTheContentMovedBetweenTwoGrabs) {
-    struct Case {
-        const char* what;
-        int header, from, to;
-        int rows, content;
-    } cases[] = {
-        {"one wheel step", 0, 0, 53, 53, 300},
-        {"below a header", 40, 100, 220, 120, 260},
-        {"not moved", 0, 70, 70, 0, 300},
-        {"moved further than a page", 0, 0, 400, -1, 300},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto before = Grab({0, 0, 64, 300}, c.from, 1 << 30, c.header);
-        auto after = Grab({0, 0, 64, 300}, c.to, 1 << 30, c.header);
-        const ContentMove move = MeasureMove(*before, *after);
-        EXPECT_EQ(move.rows, c.rows);
-        if (c.rows > 0) {
-            EXPECT_EQ(move.content, c.content);
-        }
-        // The pages themselves are left as they were.
-        EXPECT_EQ(before->trimmed, (PageRect{0, 0, 64, 300}));
-        EXPECT_EQ(after->trimmed, (PageRect{0, 0, 64, 300}));
-    }
-}
-
 TEST(PageStitcher, NothingToFinishWithoutPages) {
     PageStitcher stitcher;
     Picture out;

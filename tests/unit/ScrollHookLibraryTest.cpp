@@ -88,7 +88,7 @@ TEST_F(ScrollHookLibrary, ReportsTheScrolledViewNotACaretOrClockBesideIt) {
               empty);
 }
 
-TEST_F(ScrollHookLibrary, LeavesAScrollBarAtTheEdgeOut) {
+TEST_F(ScrollHookLibrary, LeavesAScrollBarAtTheRightEdgeOutAndAGutterIn) {
     // The view and its scroll bar are redrawn together; the bar also on its own.
     EXPECT_EQ(Page([&] {
                   Redraw(13, 13, 408, 290);
@@ -96,6 +96,13 @@ TEST_F(ScrollHookLibrary, LeavesAScrollBarAtTheEdgeOut) {
               }),
               (Rect{13, 13, 392, 290}));
     EXPECT_EQ(Page([&] { Redraw(13, 13, 408, 290); }), (Rect{13, 13, 392, 290}));
+    // A gutter of line numbers at the left edge, redrawn on its own too, scrolls with the
+    // text: it stays.
+    EXPECT_EQ(Page([&] {
+                  Redraw(0, 13, 392, 290);
+                  Redraw(0, 13, 40, 290);
+              }),
+              (Rect{0, 13, 392, 290}));
 }
 
 TEST_F(ScrollHookLibrary, RedrawsOutsideTheWatchOrTheClientAreaDoNotCount) {

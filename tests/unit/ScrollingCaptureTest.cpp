@@ -532,3 +532,82 @@ TEST_F(ScrollingCaptureTest, HookCaptureIsFramedLikeEveryOtherPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window that takes the wheel the way real toolkits do. The capture follows what it
+// shows: every row once, no glow and no half-drawn rows in the picture, the wheel chosen
+// even when the first turn shows late, and no fixed wait after each page.
+TEST_F(ScrollingCaptureTest, TheWheelIsFollowedUntilTheContentRests) {
+    struct Case {
+        const char* what;
+        int interval, firstLag, smooth;
+        bool glow;
+        int mostWaited;  // milliseconds in all: far below a fixed wait a page
+    } cases[] = {
+        {"a quick window", 500, 0, 0, false, 3500},
+        {"a slow first redraw", 500, 900, 0, false, 4500},
+        {"a smooth scroll, a short interval", 100, 0, 300, false, 6000},
+        {"a glow at the end", 500, 0, 0, true, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowNode node = ScriptFeed(10000, 2000);
+        fake->wheelStep = 40;
+        fake->wheelTurns = 0;
+        fake->wheelsPastEnd = 0;
+        fake->firstWheelLagMs = c.firstLag;
+        fake->smoothScrollMs = c.smooth;
+        fake->scrollPosition = fake->shownFrom = 700;
+        fake->waitedMilliseconds = fake->lastWheelAt = 0;
+        fake->scrollLog.clear();
+        Settings().scrollInterval = c.interval;
+        // Mid-scroll the rows below the first 100 are not drawn yet; a turn past the end
+        // glows over the bottom rows for 200 ms, fading.
+        fake->screenAt = [&](int position) {
+            wxImage screen = scripted.Screen(position);
+            const int since = fake->waitedMilliseconds - fake->lastWheelAt;
+            const bool glowing = c.glow && fake->wheelsPastEnd > 0 && since < 200;
+            const bool moving = c.smooth > 0 && position != fake->scrollPosition;
+            for (int y = 100; y < 350; ++y)
+                for (int x = 0; x < 290; ++x) {
+                    unsigned char* p = screen.GetData() + ((75 + y) * 800 + 105 + x) * 3;
+                    if (moving) p[0] = p[1] = p[2] = 0xff;
+                    if (glowing && y >= 320) p[2] = (unsigned char)(200 - since);
+                }
+            return screen;
+        };
+        Picture out;
+        ASSERT_TRUE(CaptureController::Get().ScrollByHook({&node, false}, out));
+        for (const std::string& entry : fake->scrollLog) EXPECT_EQ(entry.rfind("wheel", 0), 0u);
+        ASSERT_EQ(out.GetSize(), wxSize(290, 2350));
+        ExpectContent(out, 290, 2350);
+        EXPECT_LT(fake->waitedMilliseconds, c.mostWaited);
+        if (c.glow) {
+            EXPECT_GT(fake->wheelsPastEnd, 0);
+        }
+    }
+}
+
+// An overlay scroll bar's thumb at the right edge moves down the page as it scrolls: it
+// is left out of the whole picture. The content's own columns stay, up to the left edge.
+TEST_F(ScrollingCaptureTest, AThumbAtTheEdgeIsLeftOutOfTheWholePicture) {
+    WindowNode node = ScriptFeed(10000, 1500);
+    fake->wheelStep = 40;
+    fake->screenAt = [&](int position) {
+        wxImage screen = scripted.Screen(position);
+        const int top = position * 300 / 1500;
+        for (int y = top; y < top + 40; ++y)
+            for (int x = 283; x < 287; ++x) {
+                unsigned char* p = screen.GetData() + ((75 + y) * 800 + 105 + x) * 3;
+                p[0] = p[1] = p[2] = 0x70;
+            }
+        return screen;
+    };
+    Picture out;
+    ASSERT_TRUE(CaptureController::Get().ScrollByHook({&node, false}, out));
+    ASSERT_EQ(out.GetSize(), wxSize(283, 1850));
+    ExpectContent(out, 283, 1850);
+}
+
+}  // namespace

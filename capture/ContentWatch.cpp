@@ -1,0 +1,98 @@
+// Grabs of the page area, compared as they come, and the waits they end early.
+#include "capture/ContentWatch.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "platform/Platform.h"
+
+namespace {
+
+// Time since it was made: the waits asked for, or the clock when it ran further (grabs
+// take time too).
+class Elapsed {
+public:
+    explicit Elapsed(const std::function<void(int)>& wait) : wait(wait) {}
+    int Wait(int milliseconds) {
+        wait(milliseconds);
+        waited += milliseconds;
+        return Now();
+    }
+    int Now() const {
+        const auto clock = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        return std::max(waited, int(clock.count()));
+    }
+
+private:
+    const std::function<void(int)>& wait;
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    int waited = 0;
+};
+
+bool SamePixels(const Picture& a, const Picture& b) {
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
+}
+
+}  // namespace
+
+ContentWatch::ContentWatch(const wxRect& area, std::function<void(int)> wait)
+    : area(area), wait(std::move(wait)), measureRight(area.width) {}
+
+void ContentWatch::MeasureColumns(int left, int right) {
+    measureLeft = std::clamp(left, 0, area.width);
+    measureRight = std::clamp(right, measureLeft, area.width);
+}
+
+ContentWatch::Grab ContentWatch::Take() const {
+    Grab grab;
+    if (!platform::Get().GrabLiveArea(area, grab.picture)) grab.picture = Picture();
+    if (grab.Ok()) grab.prints = PrintRows(grab.picture, measureLeft, measureRight);
+    return grab;
+}
+
+ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest,
+                                           int longestMoving) const {
+    Elapsed elapsed(wait);
+    Step step;
+    Grab last;
+    int lastAt = 0, sameFor = 0, stillFor = 0, movedAt = -1;
+    for (;;) {
+        const int at = elapsed.Wait(pollMilliseconds);
+        Grab now = Take();
+        if (!now.Ok()) return step;
+        step.motion = MeasureMotion(before.prints, now.prints);
+        if (step.motion.kind != Motion::Still && movedAt < 0) movedAt = at;
+        if (last.Ok()) {
+            const bool same = SamePixels(last.picture, now.picture);
+            const bool still = same || MeasureMotion(last.prints, now.prints).kind == Motion::Still;
+            sameFor = same ? sameFor + at - lastAt : 0;
+            stillFor = still ? stillFor + at - lastAt : 0;
+        }
+        last = std::move(now);
+        lastAt = at;
+        step.settled =
+            movedAt >= 0 && (sameFor >= quietMilliseconds || stillFor >= restlessMilliseconds);
+        const bool timeUp = movedAt < 0 ? at >= longest : at - movedAt >= longestMoving;
+        if (step.settled || timeUp) break;
+    }
+    step.grab = std::move(last);
+    step.reaction = movedAt;
+    return step;
+}
+
+ContentWatch::Grab ContentWatch::Quiet(int longest) const {
+    Elapsed elapsed(wait);
+    Grab last = Take();
+    int lastAt = 0, sameFor = 0;
+    while (last.Ok() && lastAt < longest && sameFor < quietMilliseconds) {
+        const int at = elapsed.Wait(pollMilliseconds);
+        Grab now = Take();
+        sameFor = SamePixels(last.picture, now.picture) ? sameFor + at - lastAt : 0;
+        last = std::move(now);
+        lastAt = at;
+    }
+    return last;
+}

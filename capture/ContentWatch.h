@@ -1,0 +1,54 @@
+// The grabs of a scrolling capture's page area and the waits after each step: until the
+// content has moved and come to rest, not for a fixed time.
+#pragma once
+
+#include <wx/gdicmn.h>
+
+#include <functional>
+#include <vector>
+
+#include "capture/Picture.h"
+#include "capture/ScrollMotion.h"
+
+class ContentWatch {
+public:
+    // `area` in screen pixels; `wait` waits that many milliseconds and keeps the program
+    // responsive meanwhile.
+    ContentWatch(const wxRect& area, std::function<void(int)> wait);
+
+    struct Grab {
+        Picture picture;               // the whole area
+        std::vector<uint64_t> prints;  // its rows, over the measured columns
+        bool Ok() const { return picture.IsOk(); }
+    };
+    struct Step {
+        Grab grab;      // the last grab, of the content at rest when it moved
+        Motion motion;  // from the grab before the step to it
+        bool settled = false;
+        int reaction = -1;  // milliseconds from the step to the first grab that moved
+    };
+
+    // The columns, relative to the area, that movement is measured over.
+    void MeasureColumns(int left, int right);
+    Grab Take() const;
+    // After a scroll step: waits until the content has moved away from `before` and has
+    // then stayed put. Without a move, waits `longest` milliseconds (the content is at its
+    // end, or the window ignored the step); once it moves, up to `longestMoving` more,
+    // as a grab in the middle of a smooth scroll shows rows not yet drawn.
+    Step AfterStep(const Grab& before, int longest, int longestMoving) const;
+    // Waits until the area stays put, at most `longest` milliseconds.
+    Grab Quiet(int longest) const;
+
+    // How often the area is grabbed while waiting.
+    static constexpr int pollMilliseconds = 20;
+    // How long the area must stay the same to count as at rest.
+    static constexpr int quietMilliseconds = 100;
+    // How long the content rows must stay put while something at the edges keeps
+    // changing (the glow of an overshoot fading out, a blinking caret).
+    static constexpr int restlessMilliseconds = 600;
+
+private:
+    wxRect area;
+    std::function<void(int)> wait;
+    int measureLeft = 0, measureRight = 0;
+};
