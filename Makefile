@@ -1,11 +1,22 @@
 # make run  - install what is missing, build, start the program on the current X display
 # make test - install what is missing, build, run every test on a private X display
 # make package - build the Debian package (kestrun_VERSION_ARCH.deb in the build folder)
+# make test-sanitized - the sanitized build alone, its tests and short fuzz runs
+# make fuzz   - every fuzz target for FUZZ_SECONDS (300) each in the sanitized build
 # make po   - re-extract the translatable texts into po/kestrun.pot and merge them into po/*.po
 BUILD ?= build
 CMAKE_FLAGS ?= -DKESTRUN_WERROR=ON
+# AddressSanitizer, UndefinedBehaviorSanitizer and the fuzz targets: clang, its own folder.
+ASAN_BUILD ?= build-asan
+ASAN_CMAKE_FLAGS ?= -DKESTRUN_SANITIZE=ON -DKESTRUN_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+FUZZ_SECONDS ?= 300
+# What make test runs in the sanitized build besides the fuzz targets: the unit tests.
+# SANITIZED_TESTS='-LE fuzz' runs the GUI and end-to-end tests there too (by hand, on
+# a quiet machine: they are not yet part of make test).
+SANITIZED_TESTS ?= -L unit
 
-.PHONY: all deps build run test bench package po clean
+.PHONY: all deps build build-sanitized run test test-sanitized fuzz bench package po clean
 
 all: build
 
@@ -32,6 +43,24 @@ test: build
 	scripts/check-layers.sh
 	scripts/with-test-display.sh ctest --test-dir $(BUILD) --output-on-failure -j2
 
+$(ASAN_BUILD)/build.ninja:
+	cmake -S . -B $(ASAN_BUILD) -G Ninja $(ASAN_CMAKE_FLAGS)
+
+build-sanitized: deps $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD)
+
+# The fuzz targets run after the other tests, two at a time, so they never load the
+# machine under a test that waits for windows. The package, install layout, desks and
+# Wayland tests stay out of the sanitized run: a sanitized package means nothing, and
+# desks and Wayland start a whole display server per case.
+test-sanitized: build-sanitized
+	scripts/with-test-display.sh ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 \
+	  $(SANITIZED_TESTS) -E '^(e2e\.(package|install_layout|desks)|wayland\..*)$$'
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 -L fuzz
+
+fuzz: build-sanitized
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2 -L fuzz
+
 bench: build
 	scripts/with-test-display.sh $(BUILD)/kestrun_bench
 	KESTRUN_BUILD_DIR=$(abspath $(BUILD)) KESTRUN_SCREEN=1920x1080x24 \
@@ -53,4 +82,4 @@ po: deps
 	scripts/update-po.sh
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD)

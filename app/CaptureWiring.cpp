@@ -5,9 +5,66 @@
 
 #include "editor/PictureEditor.h"
 #include "output/OutputTargets.h"
+#include "overlay/TavCountdownWindow.h"
 #include "overlay/TavFullScreenDlg.h"
+#include "platform/Platform.h"
 #include "settings/CaptureSettings.h"
 #include "ui/TavCaptureTaskBarIcon.h"
+
+namespace {
+// The Escape key as a hot key, grabbed while a delayed capture counts down.
+constexpr int escapeHotKeyId = 1235;
+constexpr int escapeKeyCode = 27;
+// How long the countdown's place may take to be drawn again by what lies below it.
+constexpr int countdownRepaintQuietMs = 20;
+constexpr int countdownRepaintTimeoutMs = 200;
+constexpr int countdownOffScreenTimeoutMs = 1000;
+}  // namespace
+
+void KeepProgramResponsive() {
+    // Only what the user does and what windows need (the tray icon's menu); other
+    // programs' requests (a second start) wait for the capture's end.
+    constexpr long categories = wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT;
+    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+        loop->YieldFor(categories);
+        return;
+    }
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    loop.YieldFor(categories);
+}
+
+void CountdownDisplay::Tick(int seconds) {
+    if (!window) {
+        window = new TavCountdownWindow;
+        escapeGrabbed = platform::Get().RegisterHotKey(
+            escapeHotKeyId, 0, escapeKeyCode, [] { CaptureController::Get().CancelCountdown(); });
+    }
+    window->ShowSeconds(seconds);
+    if (withTrayIcon && trayIcon) trayIcon->ShowCountdown(seconds);
+}
+
+void CountdownDisplay::End() {
+    if (!window) return;
+    platform::Platform& system = platform::Get();
+    if (escapeGrabbed) system.UnregisterHotKey(escapeHotKeyId);
+    escapeGrabbed = false;
+    // Watched before anything leaves, so that no repaint is missed.
+    system.WatchRepaints();
+    wxRegion uncovered;
+    wxRect place;
+    if (window->IsShown() && system.GetWindowRect(system.NativeWindow(window), place))
+        uncovered.Union(place);
+    if (withTrayIcon && trayIcon && trayIcon->IsIconInstalled()) {
+        uncovered.Union(system.TrayIconArea());
+        trayIcon->RemoveIcon();
+    }
+    window->Hide();
+    system.WaitWindowOffScreen(window, countdownOffScreenTimeoutMs);
+    system.WaitRepainted(uncovered, countdownRepaintQuietMs, countdownRepaintTimeoutMs);
+    window->Destroy();
+    window = nullptr;
+}
 
 void DeliverCapture(const Picture& picture, bool edit,
                     const std::function<void(const Picture&)>& send) {
@@ -48,12 +105,12 @@ public:
     void ScrollingProgress(int pages, int rows) override {
         if (trayIcon) trayIcon->ShowScrollingProgress(pages, rows);
     }
-    void KeepResponsive() override {
-        // Only what the user does and what windows need (the tray icon's menu); other
-        // programs' requests (a second start) wait for the capture's end.
-        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-            loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
-    }
+    void KeepResponsive() override { KeepProgramResponsive(); }
+    void CountdownTick(int seconds) override { countdown.Tick(seconds); }
+    void CountdownEnded() override { countdown.End(); }
+
+private:
+    CountdownDisplay countdown{true};
 };
 
 }  // namespace

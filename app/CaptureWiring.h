@@ -15,3 +15,27 @@ void DeliverCapture(const Picture& picture, bool edit,
 
 // Runs the selection overlay on the frozen screen; false when the user cancelled.
 bool SelectOnOverlay(const SharedPicture& screen, WindowNode& tree, OverlaySelection& selection);
+
+// Lets the program's own windows (the countdown, the tray icon's menu) take input and
+// draw during a capture's waits, also where no event loop runs (a one-shot).
+void KeepProgramResponsive();
+
+class TavCountdownWindow;
+
+// What a delayed capture shows while it waits: the seconds left on the screen,
+// Escape to cancel, and, where the program has a tray icon, its tooltip and menu.
+class CountdownDisplay {
+public:
+    explicit CountdownDisplay(bool withTrayIcon) : withTrayIcon(withTrayIcon) {}
+    ~CountdownDisplay() { End(); }
+    CountdownDisplay(const CountdownDisplay&) = delete;
+    CountdownDisplay& operator=(const CountdownDisplay&) = delete;
+    void Tick(int seconds);
+    // Takes all of it off the screen and waits until what it covered is drawn again.
+    void End();
+
+private:
+    const bool withTrayIcon;
+    TavCountdownWindow* window = nullptr;
+    bool escapeGrabbed = false;
+};

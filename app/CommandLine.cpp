@@ -2,6 +2,8 @@
 // statuses do not fit the toolkit's parser.
 #include "app/CommandLine.h"
 
+#include <string>
+
 #include "output/FileNaming.h"
 #include "settings/CaptureSettings.h"
 
@@ -34,6 +36,36 @@ std::string OutputFileType(const std::string& path, int& fileType) {
 }
 }  // namespace
 
+// A whole number of 0 to max written with digits only; -1 for anything else.
+int SmallNumber(const std::string& text, int max) {
+    if (text.empty() || text.size() > 5) return -1;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value <= max ? value : -1;
+}
+
+// The value of "--name=VALUE" or of "--name VALUE" (the next argument); false when
+// the argument is not that option.
+bool OptionValue(const std::string& name, const std::vector<std::string>& arguments, size_t& i,
+                 std::string& value, bool& missing) {
+    const std::string& argument = arguments[i];
+    missing = false;
+    if (argument == name) {
+        if (i + 1 < arguments.size())
+            value = arguments[++i];
+        else
+            missing = true;
+        return true;
+    }
+    if (argument.rfind(name + "=", 0) != 0) return false;
+    value = argument.substr(name.size() + 1);
+    missing = value.empty();
+    return true;
+}
+
 int CaptureModeFromName(const std::string& name) {
     if (name == "window") return CaptureMode::Window;
     if (name == "region") return CaptureMode::Region;
@@ -47,6 +79,8 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments) {
     bool optionsEnded = false;
     std::string oneShotOption;  // as given, for the messages
     bool outputGiven = false;
+    std::string value;
+    bool missing = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (i == 0 && argument == "/h") {
@@ -79,6 +113,19 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments) {
             if (request.captureMode < 0)
                 return Failure("unknown capture mode '" + mode +
                                "' (use window, region, scrolling or fullscreen)");
+        } else if (OptionValue("--delay", arguments, i, value, missing)) {
+            request.delay = missing ? -1 : SmallNumber(value, SettingLimits::MaxCaptureDelay);
+            if (request.delay < 0)
+                return Failure("option '--delay' needs a number of seconds from 0 to " +
+                               std::to_string(SettingLimits::MaxCaptureDelay));
+        } else if (OptionValue("--monitor", arguments, i, value, missing)) {
+            request.monitorGiven = true;
+            request.monitorCurrent = value == "current";
+            request.monitorNumber = request.monitorCurrent ? -1 : SmallNumber(value, 99);
+            if (missing || (!request.monitorCurrent && request.monitorNumber < 0))
+                return Failure(
+                    "option '--monitor' needs 'current' (the monitor under the pointer) or a "
+                    "monitor's number (0 the primary one)");
         } else if (argument == "--edit") {
             request.edit = true;
         } else if (argument == "--fullscreen" || argument == "--region" || argument == "--window") {
@@ -113,6 +160,10 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments) {
     if (request.oneShotMode >= 0 && request.captureMode >= 0)
         return Failure("--capture hands a capture to the running program, " + oneShotOption +
                        " -o captures once on its own: choose one");
+    if (request.delay >= 0 && request.captureMode < 0 && request.oneShotMode < 0)
+        return Failure("option '--delay' goes with --capture or a one-shot capture");
+    if (request.monitorGiven && request.oneShotMode != CaptureMode::FullScreen)
+        return Failure("option '--monitor' goes with --fullscreen -o FILE");
     if (request.edit && request.oneShotMode < 0 && request.captureMode < 0)
         return Failure(
             "option '--edit' needs --capture=MODE, or --fullscreen, --region or "
@@ -135,6 +186,8 @@ std::string UsageText() {
            "  --capture=MODE   start a capture as the hot key would; MODE is window, region,\n"
            "                   scrolling or fullscreen (starts the program in the tray when\n"
            "                   it is not running yet)\n"
+           "  --delay=SECONDS  with --capture or a one-shot: wait 0 to 60 seconds before the\n"
+           "                   screen is taken (Escape cancels)\n"
            "  --edit           with --capture or a one-shot: open the picture editor first;\n"
            "                   its Send passes the edited picture on, Escape drops it\n"
            "  /h               start in the tray, with the main window hidden\n"
@@ -143,7 +196,9 @@ std::string UsageText() {
            "\n"
            "One-shot captures, for scripts: capture once, write FILE and exit. They run on\n"
            "their own, beside a running copy, and read the settings without changing them.\n"
-           "  --fullscreen     the whole screen\n"
+           "  --fullscreen     the whole screen (every monitor)\n"
+           "  --monitor=current|N  with --fullscreen: only the monitor under the pointer,\n"
+           "                   or monitor N (0 the primary, then as xrandr lists them)\n"
            "  --region         drag a rectangle on the frozen screen\n"
            "  --window         point at a window and click (Enter takes it too)\n"
            "  -o, --output=FILE  the file to write, replaced when it exists; its extension\n"

@@ -25,6 +25,13 @@ struct CommandLineRequest {
     // --edit: the capture asked for opens the picture editor before it is sent or written.
     bool edit = false;
     int outputFileType = -1;  // a CaptureFileType, from the extension (PNG for "-")
+    // --delay=SECONDS with --capture or a one-shot: 0 to 60, or -1 when not given.
+    int delay = -1;
+    // --monitor with --fullscreen -o: "current" (the monitor under the pointer) or a
+    // monitor's number (0 the primary).
+    bool monitorGiven = false;
+    bool monitorCurrent = false;
+    int monitorNumber = -1;
     std::string error;
 };
 

@@ -59,6 +59,9 @@ public:
         error = errno;
     }
     void CaptureEnded() override {}
+    void KeepResponsive() override { KeepProgramResponsive(); }
+    void CountdownTick(int seconds) override { countdown.Tick(seconds); }
+    void CountdownEnded() override { countdown.End(); }
 
     const int fileType;
     const wxString path;
@@ -68,6 +71,9 @@ public:
     bool delivered = false;
     bool written = false;
     int error = 0;
+
+private:
+    CountdownDisplay countdown{false};
 };
 
 // Where path cannot take a file at all, said before anything is captured; a folder
@@ -106,16 +112,22 @@ int RunOneShotCapture(const CommandLineRequest& request) {
     CaptureSettings& settings = Settings();
     settings.mode = request.oneShotMode;
     settings.regionFixedStartPoint = settings.regionFixedRegion = false;
+    // Likewise the whole screen and no delay, unless the command line asks: a script
+    // must not change its pace or picture with the settings.
+    settings.captureDelay = request.delay > 0 ? request.delay : 0;
+    settings.fullScreenMonitor =
+        request.monitorCurrent ? FullScreenMonitor::UnderPointer : FullScreenMonitor::All;
 
     OneShotHost host(request.outputFileType, path, request.edit);
     CaptureController& controller = CaptureController::Get();
+    controller.monitorNumber = request.monitorCurrent ? -1 : request.monitorNumber;
     CaptureHost* previous = controller.SetHost(&host);
     controller.Capture();
     controller.SetHost(previous);
 
     if (host.written) return EXIT_SUCCESS;
     const wxString target = path == "-" ? wxString("to standard output") : "'" + path + "'";
-    if (host.cancelled)
+    if (host.cancelled || controller.CountdownCancelled())
         Say("cancelled; nothing was written.");
     else if (host.discarded)
         Say("discarded in the editor; nothing was written.");

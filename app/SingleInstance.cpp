@@ -26,12 +26,14 @@
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "platform/ProcessState.h"
+#include "settings/CaptureSettings.h"
 #include "ui/TavCaptureDlg.h"
 
 const char* const InstanceCheckerName = "7A265A45-5E8D-4d4f-B4DC-3A9F6BA7F363";
 const char* const InstanceService = "5765";
 const char* const InstanceTopic = "MULTI_INSTANCES";
 const char* const CaptureCommandPrefix = "capture=";
+const char* const CaptureDelayPrefix = "delay=";
 const char* const CaptureEditCommandPrefix = "capture-edit=";
 
 namespace {
@@ -155,12 +157,16 @@ void TavServer::OnExecute(const wxString& text) {
     TavCaptureDlg* dialog = TavCaptureDlg::current;
     if (!dialog || dialog->IsBeingDeleted() || !dialog->GetHandle()) return;
     wxString mode;
-    if (text.StartsWith(CaptureCommandPrefix, &mode)) {
-        RequestCapture(*dialog, CaptureModeFromName(mode.ToStdString()));
-        return;
-    }
-    if (text.StartsWith(CaptureEditCommandPrefix, &mode)) {
-        RequestCapture(*dialog, CaptureModeFromName(mode.ToStdString()), true);
+    const bool edit = text.StartsWith(CaptureEditCommandPrefix, &mode);
+    if (edit || text.StartsWith(CaptureCommandPrefix, &mode)) {
+        // "capture=MODE" or "capture-edit=MODE", then maybe " delay=SECONDS".
+        wxString seconds;
+        long delay = -1;
+        if (mode.AfterFirst(' ').StartsWith(CaptureDelayPrefix, &seconds) &&
+            (!seconds.ToLong(&delay) || delay < 0 || delay > SettingLimits::MaxCaptureDelay))
+            return;
+        RequestCapture(*dialog, CaptureModeFromName(mode.BeforeFirst(' ').ToStdString()), edit,
+                       static_cast<int>(delay));
         return;
     }
     if (dialog->IsShown() && !dialog->IsIconized() && dialog->IsActive()) return;
@@ -168,9 +174,12 @@ void TavServer::OnExecute(const wxString& text) {
     platform::Get().ActivateWindow(platform::Get().NativeWindow(dialog));
 }
 
-void RequestCapture(TavCaptureDlg& dialog, int mode, bool edit) {
+void RequestCapture(TavCaptureDlg& dialog, int mode, bool edit, int delay) {
     const int modeButton = TavCaptureDlg::ModeButtonId(mode);
     if (!modeButton) return;
+    CaptureController& controller = CaptureController::Get();
+    if (controller.busy) return;  // dropped, as the capture itself would be
+    controller.nextDelay = delay;
     if (edit) EditNextCapture();
     // As the tray menu does: choose the mode, then press Capture.
     dialog.PostButtonClick(modeButton);

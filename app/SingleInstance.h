@@ -16,13 +16,16 @@ extern const char* const InstanceTopic;
 // A hand-over that asks for a capture: this prefix and the mode's name
 // ("capture=region"). An empty hand-over brings the main dialog to the front.
 extern const char* const CaptureCommandPrefix;
+// Follows the mode, after a space, when the capture asks for its own delay.
+extern const char* const CaptureDelayPrefix;
 // The same for a capture that opens the picture editor first ("capture-edit=region").
 extern const char* const CaptureEditCommandPrefix;
 
 class TavCaptureDlg;
 // Starts a capture in the mode (a capture-mode value) as the tray menu would; `edit`
-// opens the picture editor on it whatever the settings say.
-void RequestCapture(TavCaptureDlg& dialog, int mode, bool edit = false);
+// opens the picture editor on it whatever the settings say. `delay` (seconds, -1 for
+// the settings' one) applies to this capture alone.
+void RequestCapture(TavCaptureDlg& dialog, int mode, bool edit = false, int delay = -1);
 
 // The second start's end of a hand-over.
 class TavConnection : public wxConnection {};

@@ -48,10 +48,12 @@ bool TavCaptureApp::OnInit() {
     // one-shot capture runs on its own instead, beside any running instance. ---
     instanceChecker = nullptr;
     const bool oneShot = request.oneShotMode >= 0;
-    const wxString handOver =
-        request.captureMode < 0 ? wxString()
-                                : (request.edit ? CaptureEditCommandPrefix : CaptureCommandPrefix) +
-                                      wxString(request.captureName);
+    wxString handOver;
+    if (request.captureMode >= 0)
+        handOver = (request.edit ? CaptureEditCommandPrefix : CaptureCommandPrefix) +
+                   wxString(request.captureName);
+    if (request.captureMode >= 0 && request.delay >= 0)
+        handOver += wxString::Format(" %s%d", CaptureDelayPrefix, request.delay);
     if (oneShot) {
         PrepareOneShotCapture();
     } else if (CheckSingleInstance(instanceChecker, server, handOver)) {
@@ -106,7 +108,8 @@ bool TavCaptureApp::OnInit() {
         dialog.Iconize(true);
         dialog.startInTray = true;
     }
-    if (request.captureMode >= 0) RequestCapture(dialog, request.captureMode, request.edit);
+    if (request.captureMode >= 0)
+        RequestCapture(dialog, request.captureMode, request.edit, request.delay);
 
     // --- The modal run: everything the user does happens inside it. ---
     openDialogs.Register();

@@ -1,11 +1,16 @@
 // One capture from request to output: which steps each capture mode takes.
 #include "capture/CaptureController.h"
 
+#include <wx/msgdlg.h>
 #include <wx/translation.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "capture/FramedBitmap.h"
+#include "capture/FullScreenArea.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "settings/CaptureSettings.h"
@@ -19,6 +24,17 @@ void CaptureController::Capture(const std::function<void()>& returnToCaller) {
     // A request while a capture runs (a hot key during the selection) is dropped.
     bool expected = false;
     if (!busy.compare_exchange_strong(expected, true)) return;
+
+    // The delay runs before the freeze: menus and tooltips the user opens meanwhile
+    // are in the picture.
+    const int delay = nextDelay >= 0 ? nextDelay : Settings().captureDelay;
+    nextDelay = -1;
+    if (delay > 0 && !CountDown(delay)) {
+        if (returnToCaller) returnToCaller();
+        if (host) host->CaptureEnded();
+        busy = false;
+        return;
+    }
 
     FreezeScreen();
     const CaptureSettings& settings = Settings();
@@ -39,7 +55,7 @@ void CaptureController::Capture(const std::function<void()>& returnToCaller) {
             }
             break;
         case CaptureMode::FullScreen:
-            SendToTargets(screen ? *screen : Picture());
+            SendFullScreen();
             break;
         default:
             break;
@@ -48,6 +64,47 @@ void CaptureController::Capture(const std::function<void()>& returnToCaller) {
     if (returnToCaller) returnToCaller();
     if (host) host->CaptureEnded();
     busy = false;
+}
+
+bool CaptureController::CountDown(int seconds) {
+    using Clock = std::chrono::steady_clock;
+    countdownCancelled = false;
+    countingDown = true;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(seconds);
+    int told = 0;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        if (left <= 0 || countdownCancelled) break;
+        const int secondsLeft = static_cast<int>((left + 999) / 1000);
+        if (host && secondsLeft != told) host->CountdownTick(secondsLeft);
+        told = secondsLeft;
+        if (host) host->KeepResponsive();
+        wxMilliSleep(static_cast<unsigned long>(std::min<long long>(left, 20)));
+    }
+    countingDown = false;
+    if (host) host->CountdownEnded();
+    return !countdownCancelled;
+}
+
+void CaptureController::SendFullScreen() {
+    if (!screen) return;
+    platform::Platform& system = platform::Get();
+    const CaptureSettings& settings = Settings();
+    wxRect area;
+    wxString problem;
+    wxPoint pointer;
+    const bool pointerKnown = settings.fullScreenMonitor == FullScreenMonitor::UnderPointer &&
+                              system.PointerPosition(pointer);
+    if (!FullScreenArea(settings.fullScreenMonitor, monitorNumber, system.Monitors(),
+                        pointerKnown ? &pointer : nullptr, screen->GetSize(), area, problem)) {
+        platform::ShowMessage(problem, _("Error"), wxOK | wxICON_ERROR);
+        return;
+    }
+    if (area == wxRect(screen->GetSize()))
+        SendToTargets(*screen);
+    else
+        SendToTargets(screen->GetSubImage(area));
 }
 
 bool CaptureController::FixedRegionUsable(const wxRect& fixed) {
@@ -109,8 +166,23 @@ void CaptureController::CaptureWithOverlay() {
     if (captured)
         SendToTargets(out);
     else if (!failureReported)
-        platform::ShowMessage(_("Failed to capture scrolling window."), _("Error"),
-                              wxOK | wxICON_ERROR);
+        platform::ShowMessage(FailureMessage(mode, selection), _("Error"), wxOK | wxICON_ERROR);
+}
+
+wxString CaptureController::FailureMessage(int mode, const OverlaySelection& selection) {
+    switch (mode) {
+        case CaptureMode::Region:
+            // Enter or a click without a drag picks nothing.
+            if (selection.region.IsEmpty() || selection.region.GetBox().IsEmpty())
+                return _(
+                    "No region was selected: drag a rectangle on the screen, then release "
+                    "the button or press Enter.");
+            return _("Failed to capture the region.");
+        case CaptureMode::Scrolling:
+            return _("Failed to capture scrolling window.");
+        default:
+            return _("Failed to capture the window.");
+    }
 }
 
 void CaptureController::ReportTooLarge(long long width, long long height) {

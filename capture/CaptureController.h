@@ -36,6 +36,12 @@ public:
     // Lets the program's own windows (the tray icon's menu) take input during the waits
     // of a long capture.
     virtual void KeepResponsive() {}
+    // The delay before the screen is frozen runs: `seconds` whole seconds are left. The
+    // host shows them where the picture will not hold them, with the ways to cancel
+    // (CaptureController::CancelCountdown). Called again for every second.
+    virtual void CountdownTick(int seconds) {}
+    // The delay is over (or cancelled): whatever showed it is off the screen on return.
+    virtual void CountdownEnded() {}
 };
 
 class CaptureController {
@@ -55,6 +61,19 @@ public:
     // Runs one capture; afterwards `returnToCaller` (when given) brings the requesting
     // dialog back to the state it had before the request.
     void Capture(const std::function<void()>& returnToCaller = {});
+
+    // The delay of the next capture alone (a command line's --delay), in seconds,
+    // instead of the settings' one; -1 for none.
+    int nextDelay = -1;
+    // The countdown of a delayed capture runs.
+    std::atomic<bool> countingDown{false};
+    // Ends the countdown: the capture does not happen.
+    void CancelCountdown() { countdownCancelled = true; }
+    // The last countdown ended by the user's cancel.
+    bool CountdownCancelled() const { return countdownCancelled; }
+    // A one-shot's --monitor=N: a full-screen capture takes that monitor (as
+    // FullScreenArea numbers them) instead of the settings' choice; -1 for none.
+    int monitorNumber = -1;
     void CaptureWithOverlay();
 
     // Screen grabbing (ScreenGrab.cpp).
@@ -87,9 +106,17 @@ private:
 
     CaptureHost* host = nullptr;
     std::atomic<bool> stopAsked{false};
+    std::atomic<bool> countdownCancelled{false};
+    // Waits the delay before a capture, telling the host each second; false when the
+    // user cancelled it.
+    bool CountDown(int seconds);
+    // Sends the frozen screen, or the monitor of it that the settings or monitorNumber ask for.
+    void SendFullScreen();
     // The wait after a scroll input, in short slices that let the host's windows work.
     void WaitResponsive(int milliseconds);
     void ReportScrolling(int pages, int rows);
+    // What the user is told when the capture in `mode` of this selection failed.
+    static wxString FailureMessage(int mode, const OverlaySelection& selection);
     // The current capture already told the user why it failed (the size limit).
     bool failureReported = false;
     void ReportTooLarge(long long width, long long height);

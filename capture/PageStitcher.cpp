@@ -193,6 +193,8 @@ bool MatchColumns(ScrollPage& P, ScrollPage& N, bool& overlapped, int32_t moved)
     bool same = true;
     for (int32_t y = T; same && y < B; ++y) same = run.Add(y, y);
     if (same && run.Matches()) {
+        // N shows what P showed: it keeps what P kept, without the footer an earlier pair cut.
+        N.trimmed.bottom = std::min(N.trimmed.bottom, P.trimmed.bottom);
         P.trimmed.bottom = T;
         overlapped = true;
         return true;

@@ -28,10 +28,17 @@ SaveAsRunner& CurrentSaveAsRunner() {
 }
 
 wxString AskSaveAsPath() {
-    const CaptureSettings& settings = Settings();
+    CaptureSettings& settings = Settings();
     const wxString ext = FileExtension(settings.captureFileType);
-    wxFileDialog dialog(nullptr, _("Save as ..."), settings.captureFolderName, "Morvane",
-                        ext + " files (*." + ext + ")|*." + ext, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    // Where the user last saved through this dialog, while that folder is there; the
+    // name is the one the automatic naming would give.
+    const wxString folder = !settings.lastSaveFolder.empty() && wxDirExists(settings.lastSaveFolder)
+                                ? settings.lastSaveFolder
+                                : settings.captureFolderName;
+    wxFileDialog dialog(nullptr, _("Save as ..."), folder, ExpandedAutoFileName() + "." + ext,
+                        // TRANSLATORS: %s is the file type's extension, such as png.
+                        wxString::Format(_("%s files"), ext) + " (*." + ext + ")|*." + ext,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     const SaveAsRunner& runner = CurrentSaveAsRunner();
     wxString path;
     if (runner)
@@ -51,6 +58,7 @@ wxString AskSaveAsPath() {
             if (reply != wxYES) return wxString();
         }
     }
+    settings.lastSaveFolder = wxFileName(path).GetPath();
     return path;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "output/CaptureNotice.h"
 #include "output/ExternalProgram.h"
 #include "output/FileNaming.h"
 #include "output/ImageFile.h"
@@ -64,20 +65,28 @@ void SendToTargets(const Picture& picture) {
                   (CaptureTarget::Clipboard | CaptureTarget::File | CaptureTarget::Program);
     if (settings.targetType == 0) targets = CaptureTarget::Clipboard;
 
-    if (targets & CaptureTarget::Clipboard) PutOnClipboard(picture);
-    if (!(targets & (CaptureTarget::File | CaptureTarget::Program))) return;
+    const bool copied = targets & CaptureTarget::Clipboard;
+    if (copied) PutOnClipboard(picture);
+    if (!(targets & (CaptureTarget::File | CaptureTarget::Program))) {
+        NotifyCapture(picture, wxString(), copied);
+        return;
+    }
 
     bool cancelled = false;
     wxString failedPath;
     int error = 0;
     const wxString path = SaveToFile(picture, cancelled, failedPath, error);
-    if (cancelled) return;
+    if (cancelled) {
+        NotifyCapture(picture, wxString(), copied);
+        return;
+    }
     if (path.empty()) {
         platform::ShowMessage(wxString::Format(_("Failed to save image file!\n\n%s\n%s"),
                                                failedPath, WriteFailureReason(error)),
                               _("Message"), wxOK | wxICON_ERROR);
         return;
     }
+    NotifyCapture(picture, path, copied);
     if (!(targets & CaptureTarget::Program)) return;
     if (settings.targetProgram.empty())
         OpenWithDefaultApplication(path);

@@ -10,6 +10,7 @@ namespace platform {
 
 unsigned long HotKeyKeySym(int code) {
     if (code == 44) return XK_Print;
+    if (code == 27) return XK_Escape;
     if (code >= 112 && code <= 135) return XK_F1 + (code - 112);
     // The codes are virtual-key codes: the space bar, digits and letters are their
     // (upper-case) characters, whose Latin-1 key symbols have the same values. Other

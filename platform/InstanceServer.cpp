@@ -85,14 +85,21 @@ bool InstanceServer::Start(const std::string& socketPath, std::function<void()> 
     return true;
 }
 
+namespace {
+// A failed write means a full pipe, which already holds a wake-up for the thread.
+void WakeThread(int wakeWrite) {
+    const char byte = 0;
+    if (::write(wakeWrite, &byte, 1) < 0) return;
+}
+}  // namespace
+
 void InstanceServer::Stop() {
     if (!IsRunning()) return;
     {
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
     }
-    const char byte = 0;
-    (void)::write(wakeWrite, &byte, 1);
+    WakeThread(wakeWrite);
     thread.join();
     for (int* fd : {&listener, &wakeRead, &wakeWrite}) {
         ::close(*fd);
@@ -110,8 +117,7 @@ std::vector<std::string> InstanceServer::Serve() {
         ownerServed = true;
         taken.swap(requests);
     }
-    const char byte = 0;
-    if (wakeWrite >= 0) (void)::write(wakeWrite, &byte, 1);
+    if (wakeWrite >= 0) WakeThread(wakeWrite);
     return taken;
 }
 

@@ -26,14 +26,8 @@ struct Answers {
 
 void OnResponse(GDBusConnection*, const char*, const char* objectPath, const char*, const char*,
                 GVariant* parameters, gpointer data) {
-    guint32 response = 2;
-    GVariant* results = nullptr;
-    g_variant_get(parameters, "(u@a{sv})", &response, &results);
-    const char* uri = nullptr;
-    std::string address;
-    if (results && g_variant_lookup(results, "uri", "&s", &uri)) address = uri;
-    if (results) g_variant_unref(results);
-    static_cast<Answers*>(data)->byRequest[objectPath] = {response, address};
+    PortalResponse answer = ReadPortalResponse(parameters);
+    static_cast<Answers*>(data)->byRequest[objectPath] = {answer.code, std::move(answer.uri)};
 }
 
 // The request object the portal makes for our token: the bus name's digits, "_" for ".".
@@ -68,6 +62,18 @@ bool ReadAndRemove(const std::string& uri, wxImage& out, wxString& error) {
 }
 
 }  // namespace
+
+PortalResponse ReadPortalResponse(GVariant* parameters) {
+    PortalResponse answer;
+    // Anyone on the bus may send a signal of that name, with any parameters.
+    if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return answer;
+    GVariant* results = nullptr;
+    g_variant_get(parameters, "(u@a{sv})", &answer.code, &results);
+    const char* uri = nullptr;
+    if (g_variant_lookup(results, "uri", "&s", &uri)) answer.uri = uri;
+    g_variant_unref(results);
+    return answer;
+}
 
 bool WaylandSessionInEnvironment() {
     const char* display = g_getenv("WAYLAND_DISPLAY");

@@ -5,7 +5,20 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <string>
+
+typedef struct _GVariant GVariant;
+
 namespace platform {
+
+// The portal's answer from its Response signal's parameters: the response code (0 done,
+// 1 refused by the user, 2 otherwise) and the picture's address, its results' "uri".
+// Parameters of another type than (ua{sv}) read as code 2 without an address.
+struct PortalResponse {
+    unsigned code = 2;
+    std::string uri;
+};
+PortalResponse ReadPortalResponse(GVariant* parameters);
 
 // True when the desktop session is a Wayland one (WAYLAND_DISPLAY or
 // XDG_SESSION_TYPE=wayland), whatever display the toolkit itself talks to.

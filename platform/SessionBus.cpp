@@ -1,7 +1,9 @@
 // The desktop session's D-Bus through GIO.
 #include "platform/SessionBus.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -31,6 +33,24 @@ GVariant* CallBus(GDBusConnection* bus, const char* service, const char* path,
                                                   timeoutMs, nullptr, &failure.p);
     if (!reply) error = wxString::FromUTF8(failure.p->message);
     return reply;
+}
+
+namespace {
+void AsyncReplied(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<BusReply> done(static_cast<BusReply*>(data));
+    OwnedError failure;
+    OwnedVariant reply(
+        g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &failure.p));
+    (*done)(reply.p, reply.p ? wxString() : wxString::FromUTF8(failure.p->message));
+}
+}  // namespace
+
+void CallBusAsync(GDBusConnection* bus, const char* service, const char* path,
+                  const char* interfaceName, const char* method, GVariant* parameters,
+                  const GVariantType* replyType, int timeoutMs, BusReply done) {
+    g_dbus_connection_call(bus, service, path, interfaceName, method, parameters, replyType,
+                           G_DBUS_CALL_FLAGS_NONE, timeoutMs, nullptr, AsyncReplied,
+                           new BusReply(std::move(done)));
 }
 
 bool BusNameHasOwner(GDBusConnection* bus, const char* service, int timeoutMs) {

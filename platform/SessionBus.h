@@ -5,6 +5,8 @@
 #include <gio/gio.h>
 #include <wx/string.h>
 
+#include <functional>
+
 namespace platform {
 
 // Owns a GLib object reference or allocation.
@@ -49,6 +51,14 @@ GDBusConnection* SessionBus(wxString& error);
 GVariant* CallBus(GDBusConnection* bus, const char* service, const char* path,
                   const char* interfaceName, const char* method, GVariant* parameters,
                   const GVariantType* replyType, int timeoutMs, wxString& error);
+
+// Calls a method without waiting: `done` runs later, on the thread (main context) that
+// made the call, with the reply (null on failure, the reason in the text; the reply is
+// not the callee's to keep) after timeoutMs at most.
+using BusReply = std::function<void(GVariant* reply, const wxString& error)>;
+void CallBusAsync(GDBusConnection* bus, const char* service, const char* path,
+                  const char* interfaceName, const char* method, GVariant* parameters,
+                  const GVariantType* replyType, int timeoutMs, BusReply done);
 
 // True when some process owns `service` on the bus (the service runs now).
 bool BusNameHasOwner(GDBusConnection* bus, const char* service, int timeoutMs);

@@ -43,6 +43,8 @@ private_session() {
   export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config"
   export XDG_DATA_HOME="$scratch/home/.local/share" XDG_RUNTIME_DIR="$scratch/runtime"
   export NO_AT_BRIDGE=1 GTK_A11Y=none XDG_SESSION_TYPE=x11
+  # The desktop's own session bus stays out of reach: a test that needs a bus starts one.
+  unset DBUS_SESSION_BUS_ADDRESS
   export KESTRUN_SITE_URL=http://127.0.0.1:9/
   unset WAYLAND_DISPLAY
   mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"

@@ -16,11 +16,18 @@ packages=(
   # test: private display, window manager, tray host, input and clipboard tools,
   # windows to capture, a local web server for the upload tests
   xvfb xauth openbox trayer xdotool xclip x11-apps x11-utils xterm zenity python3 imagemagick
+  # test: the sanitized build and the fuzz targets (clang with its sanitizer and
+  # libFuzzer runtimes; the symbolizer names the lines of a report)
+  clang libclang-rt-14-dev llvm-14
   # package: dependencies from the shared libraries; checks of the menu entry and
   # metainfo; a clipboard manager for the hand-over at exit
   dpkg-dev desktop-file-utils appstream xfce4-clipman
+  # package: the manual page made from --help, and its checks
+  help2man lintian man-db
   # bench: the peers compared with, and the fonts of the desktop picture they capture
   scrot maim fonts-dejavu-core libcairo2-dev
+  # test: a real notification daemon on a private bus for the notice after a capture
+  dunst
   # test: desks of several monitors (Xorg with the dummy driver, set up through
   # RandR) and a compositing window manager (xfwm4, its settings on a private bus)
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xfwm4 xfconf dbus-daemon
@@ -29,6 +36,9 @@ packages=(
   # grim for reference grabs
   sway swaybg xwayland dbus-daemon dbus-bin pipewire-bin xdg-desktop-portal
   xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim
+  # test: a StatusNotifier panel (lxqt-panel, its watcher and host) on a private
+  # bus, and gdbus to read what it reads
+  lxqt-panel libglib2.0-bin
   # test: real programs to capture while they scroll: a browser, a pager in the
   # terminal, a two-pane window of another toolkit, a GTK 4 text view
   chromium less tk python3-gi gir1.2-gtk-4.0

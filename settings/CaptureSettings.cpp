@@ -5,8 +5,8 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/sstream.h>
+#include <wx/stream.h>
 #include <wx/translation.h>
 #include <wx/utils.h>
 
@@ -79,6 +79,8 @@ const StoredKey storedKeys[] = {
      L::MaxSampleWindowSize},
     {"/CaptureMode/Region/SampleScaleSize", &S::sampleScaleSize, nullptr, false, 1,
      L::MaxSampleScaleSize},
+    {"/CaptureMode/FullScreen/Monitor", &S::fullScreenMonitor, nullptr, false,
+     FullScreenMonitor::All, FullScreenMonitor::UnderPointer},
     {"/Target/TargetType", &S::targetType, nullptr, false, 0,
      CaptureTarget::Clipboard | CaptureTarget::File | CaptureTarget::Program},
     {"/Target/Program", &S::targetProgram},
@@ -91,6 +93,8 @@ const StoredKey storedKeys[] = {
     {"/System/CloseToTray", &S::closeToTray},
     {"/General/IncludeCursor", &S::includeCursor},
     {"/General/BackgroundColor", &S::backgroundColor},
+    {"/General/Delay", &S::captureDelay, nullptr, false, 0, L::MaxCaptureDelay},
+    {"/General/Notify", &S::notifyAfterCapture},
     {"/FileName/CaptureNameMethod", &S::captureNameMethod, NameMethodRule},
     {"/FileName/AutoSubFolderName", &S::autoSubFolderName},
     {"/FileName/AutoFileName", &S::autoFileName},
@@ -98,6 +102,7 @@ const StoredKey storedKeys[] = {
     {"/FileName/CaptureFolderName", &S::captureFolderName},
     {"/FileName/CaptureFileType", &S::captureFileType, FileTypeRule},
     {"/FileName/CreateSubFolder", &S::createSubFolder},
+    {"/FileName/LastSaveFolder", &S::lastSaveFolder},
     {"/Image/PNG/ColorMode", &S::pngColorMode, nullptr, false, 0, 1},
     {"/Image/BMP/ColorMode", &S::bmpColorMode, nullptr, false, 0, 1},
     {"/Image/JPG/Quality", &S::jpgQuality, nullptr, false, 1, 100},
@@ -108,7 +113,7 @@ const StoredKey storedKeys[] = {
     {"Effect/ExtraWidth/Width", &S::extraWidth, nullptr, false, 1, L::MaxExtraWidth},
     {"/Editor/EditBeforeSending", &S::editBeforeSending},
 };
-static_assert(std::size(storedKeys) == 36, "every stored field has one key");
+static_assert(std::size(storedKeys) == 40, "every stored field has one key");
 
 // A whole decimal number: optional sign and digits only, within long long.
 bool ReadNumber(wxFileConfig& store, const char* key, long long min, long long max,
@@ -176,6 +181,20 @@ struct Saver {
     }
 };
 
+// The saved text in one block that grows by doubling: the toolkit's memory stream
+// grows by each line written, which copies the whole text again for every line
+// wherever the allocator cannot extend a block in place.
+class TextSink : public wxOutputStream {
+public:
+    std::string bytes;
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override {
+        bytes.append(static_cast<const char*>(buffer), size);
+        return size;
+    }
+};
+
 // The name inside a group line "[name]", or false when the line is none.
 bool GroupName(const wxString& line, wxString* name) {
     wxString text = line;
@@ -202,6 +221,9 @@ struct GroupLines {
         const int equals = line.Find('=');
         wxString key = equals == wxNOT_FOUND ? wxString() : line.Left(equals);
         key.Trim(true).Trim(false);
+        // A value without a name sets nothing, and the store's reader takes it for a
+        // programming error.
+        if (key.empty() && equals != wxNOT_FOUND) return;
         if (!key.empty() && !key.StartsWith("#") && !key.StartsWith(";")) {
             auto known = keyLine.find(key);
             if (known != keyLine.end()) lines[known->second].clear();
@@ -288,10 +310,38 @@ void CaptureSettings::Save() {
     WriteStore();
 }
 
+namespace {
+// Folders the package manager owns. A copy installed there keeps each user's settings
+// in that user's own folder, also when root runs it (a file written beside the
+// executable would be shared by every user and left behind when the package goes).
+bool IsSystemProgramFolder(const wxString& folder) {
+    static const char* const systemPrefixes[] = {"/usr/bin/",
+                                                 "/usr/sbin/",
+                                                 "/usr/lib/",
+                                                 "/usr/lib64/",
+                                                 "/usr/libexec/",
+                                                 "/usr/games/",
+                                                 "/usr/local/bin/",
+                                                 "/usr/local/lib/",
+                                                 "/usr/local/sbin/",
+                                                 "/usr/local/libexec/",
+                                                 "/usr/local/games/",
+                                                 "/opt/",
+                                                 "/bin/",
+                                                 "/sbin/",
+                                                 "/lib/",
+                                                 "/snap/"};
+    for (const char* prefix : systemPrefixes)
+        if (folder.StartsWith(prefix)) return true;
+    return false;
+}
+}  // namespace
+
 void CaptureSettings::OpenStore() {
-    // A system-wide install cannot write beside the executable; the settings then
-    // live in the user's own settings folder instead of being lost at every exit.
-    if (wxFileName::IsDirWritable(programFolder))
+    // A copy run from its own folder (a build, an unpacked archive) keeps its settings
+    // beside it; an installed one, or one whose folder is not writable, in the user's
+    // settings folder instead of losing them at every exit.
+    if (!IsSystemProgramFolder(programFolder) && wxFileName::IsDirWritable(programFolder))
         storePath = programFolder + "config";
     else
         storePath = platform::Get().UserConfigFolder() + "config";
@@ -342,12 +392,10 @@ bool CaptureSettings::WriteStore() {
     {
         wxLogNull quiet;
         if (wxFileName::DirExists(folder) || wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL)) {
-            wxMemoryOutputStream text;
-            if (store->Save(text, wxConvUTF8)) {
-                const wxStreamBuffer& bytes = *text.GetOutputStreamBuffer();
-                written = platform::ReplaceFileContents(storePath, bytes.GetBufferStart(),
-                                                        bytes.GetIntPosition());
-            }
+            TextSink text;
+            if (store->Save(text, wxConvUTF8))
+                written =
+                    platform::ReplaceFileContents(storePath, text.bytes.data(), text.bytes.size());
         }
     }
     if (!written) wxLogError("The settings could not be saved to '%s'.", storePath);

@@ -25,6 +25,10 @@ enum Value : int { Png = 0, Jpg = 1, Bmp = 2, Tif = 3, Xpm = 4 };
 namespace CaptureNameMethod {
 enum Value : int { AskFor = 0, Auto = 1 };
 }
+// What a full-screen capture takes: the whole desk or the monitor under the pointer.
+namespace FullScreenMonitor {
+enum Value : int { All = 0, UnderPointer = 1 };
+}
 
 // The ranges a value read from the store is held to (it is moved to the nearer end):
 // what the dialogs offer, or wider, and never so wide that sizes built from them
@@ -40,6 +44,7 @@ constexpr int MaxSampleScaleSize = 16;               // and 2 to 10
 constexpr int MaxStrokeWidth = 10;                   // the main dialog's choices: 1 to 10
 constexpr int MaxExtraWidth = 13;                    // and 1 to 13
 constexpr long long MaxLastUpdate = 253402300799LL;  // the end of the year 9999
+constexpr int MaxCaptureDelay = 60;                  // seconds
 }  // namespace SettingLimits
 
 // A page interval typed or stored: 1 to MaxScrollInterval, below 1 the 200 ms pause.
@@ -82,6 +87,13 @@ struct CaptureValues {
     int strokeWidth = 1;
     wxString autoSubFolderName = "YM";
     wxString autoFileName = "Capture Y-M-D h.m.s";
+    // The folder the Save-as dialog last saved to; empty until it has saved once.
+    wxString lastSaveFolder;
+    int fullScreenMonitor = FullScreenMonitor::All;
+    // Seconds between the request and the grab, 0 to MaxCaptureDelay.
+    int captureDelay = 0;
+    // A desktop notification tells where each capture went.
+    bool notifyAfterCapture = true;
     // Every capture opens the picture editor before it goes to the targets.
     bool editBeforeSending = false;
 };
@@ -102,7 +114,8 @@ public:
     std::unique_ptr<wxFileConfig> store;
 
     // The file the store is read from and written to: "config" in programFolder, or
-    // the per-user settings folder's "config" when programFolder is not writable.
+    // the per-user settings folder's "config" when programFolder is not writable or
+    // lies where installed programs do (/usr/lib, /usr/local/lib, /opt, ...).
     wxString storePath;
 
     // Assigns captureFolderName with a trailing "/" and creates the folder (one

@@ -10,6 +10,7 @@
 #include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
@@ -92,6 +93,8 @@ wxBEGIN_EVENT_TABLE(TavCaptureDlg, wxDialog)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_SCROLL_FROM_TOP"), TavCaptureDlg::OnDeferredChange)
     EVT_TEXT(XRCID("ID_TEXTCTRL_PAGE_INTERVAL"), TavCaptureDlg::OnDeferredChange)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_CURSOR"), TavCaptureDlg::OnCursor)
+    EVT_SPINCTRL(XRCID("ID_SPINCTRL_DELAY"), TavCaptureDlg::OnDelay)
+    EVT_CHOICE(XRCID("ID_CHOICE_FULLSCREEN_MONITOR"), TavCaptureDlg::OnFullScreenMonitor)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_CLIPBOARD"), TavCaptureDlg::OnDeferredChange)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_FILE"), TavCaptureDlg::OnFileTarget)
     EVT_CHECKBOX(XRCID("ID_CHECKBOX_TARGET_PROGRAM"), TavCaptureDlg::OnDeferredChange)
@@ -165,6 +168,7 @@ TavCaptureDlg::TavCaptureDlg() {
     Bind(wxEVT_TIMER, &TavCaptureDlg::OnSettled, this, settleTimer.GetId());
     for (wxEventType type : {wxEVT_CHECKBOX, wxEVT_CHOICE, wxEVT_TEXT})
         Bind(type, &TavCaptureDlg::OnUserChange, this);
+    Bind(wxEVT_SPINCTRL, &TavCaptureDlg::OnUserChange, this);
     Bind(wxEVT_COLOURPICKER_CHANGED, &TavCaptureDlg::OnUserChange, this);
     Bind(wxEVT_FILEPICKER_CHANGED, &TavCaptureDlg::OnUserChange, this);
     for (const char* name : modeButtonNames)
@@ -226,6 +230,9 @@ void TavCaptureDlg::SetControlsFromSettings() {
     XRCCTRL(*this, "ID_TEXTCTRL_PAGE_INTERVAL", wxTextCtrl)
         ->SetValue(Decimal(settings.scrollInterval));
     XRCCTRL(*this, "ID_CHECKBOX_CURSOR", wxCheckBox)->SetValue(settings.includeCursor);
+    XRCCTRL(*this, "ID_SPINCTRL_DELAY", wxSpinCtrl)->SetValue(settings.captureDelay);
+    XRCCTRL(*this, "ID_CHOICE_FULLSCREEN_MONITOR", wxChoice)
+        ->SetSelection(settings.fullScreenMonitor == FullScreenMonitor::UnderPointer ? 1 : 0);
 
     NormalizeTargets(settings.targetType & CaptureTarget::File,
                      (settings.targetType & CaptureTarget::Clipboard) || settings.targetType == 0,
@@ -334,18 +341,16 @@ void TavCaptureDlg::NormalizeTargets(bool file, bool clipboard, bool program) {
     auto* clipboardBox = XRCCTRL(*this, "ID_CHECKBOX_TARGET_CLIPBOARD", wxCheckBox);
     auto* fileBox = XRCCTRL(*this, "ID_CHECKBOX_TARGET_FILE", wxCheckBox);
     auto* programBox = XRCCTRL(*this, "ID_CHECKBOX_TARGET_PROGRAM", wxCheckBox);
-    if (clipboard) clipboardBox->SetValue(true);
-    if (file) fileBox->SetValue(true);
-    if (program) programBox->SetValue(true);
-    if (!file) {
-        // The program target writes the file anyway: say so with the third state.
-        if (program && fileBox->Is3State())
-            fileBox->Set3StateValue(wxCHK_UNDETERMINED);
-        else
-            fileBox->SetValue(false);
-    }
+    clipboardBox->SetValue(clipboard);
+    programBox->SetValue(program);
+    // The program target writes the file anyway: say so with the third state. The
+    // file box is always set through its three states: on GTK a plain SetValue leaves
+    // the third state showing.
+    wxCheckBoxState fileState = file ? wxCHK_CHECKED : wxCHK_UNCHECKED;
+    if (!file && program && fileBox->Is3State()) fileState = wxCHK_UNDETERMINED;
+    fileBox->Set3StateValue(fileState);
     XRCCTRL(*this, "ID_FILEPICKERCTRL_TARGET_PROGRAM", wxFilePickerCtrl)->Enable(program);
-    fileShownUndetermined = fileBox->Get3StateValue() == wxCHK_UNDETERMINED;
+    fileShownUndetermined = fileState == wxCHK_UNDETERMINED;
 }
 
 void TavCaptureDlg::TransferControlsToSettings() {
@@ -451,6 +456,8 @@ void TavCaptureDlg::OnOptions(wxCommandEvent&) {
         // The one setting both dialogs show: this box must not write back what was before.
         XRCCTRL(*this, "ID_CHECKBOX_EDIT_BEFORE_SENDING", wxCheckBox)
             ->SetValue(Settings().editBeforeSending);
+        // So does the delay.
+        XRCCTRL(*this, "ID_SPINCTRL_DELAY", wxSpinCtrl)->SetValue(Settings().captureDelay);
     });
 }
 
@@ -578,6 +585,15 @@ void TavCaptureDlg::OnPickRegion(wxCommandEvent&) {
 
 void TavCaptureDlg::OnCursor(wxCommandEvent& event) {
     Settings().includeCursor = event.IsChecked();
+}
+
+void TavCaptureDlg::OnDelay(wxSpinEvent& event) {
+    Settings().captureDelay = event.GetPosition();
+}
+
+void TavCaptureDlg::OnFullScreenMonitor(wxCommandEvent& event) {
+    Settings().fullScreenMonitor =
+        event.GetSelection() == 1 ? FullScreenMonitor::UnderPointer : FullScreenMonitor::All;
 }
 
 void TavCaptureDlg::OnTargetProgramPath(wxFileDirPickerEvent& event) {

@@ -6,6 +6,7 @@
 #include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/region.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@ class TavTransparentButton;
 class wxBookCtrlEvent;
 class wxColourPickerEvent;
 class wxFileDirPickerEvent;
+class wxSpinEvent;
 
 // Id of the global hot key towards the platform, and of the hot-key event the
 // dialog receives for every press.
@@ -125,6 +127,8 @@ private:
     void OnDeferredChange(wxCommandEvent& event);
     void OnPickRegion(wxCommandEvent& event);
     void OnCursor(wxCommandEvent& event);
+    void OnDelay(wxSpinEvent& event);
+    void OnFullScreenMonitor(wxCommandEvent& event);
     void OnTargetProgramPath(wxFileDirPickerEvent& event);
     void OnStroke(wxCommandEvent& event);
     void OnStrokeWidth(wxCommandEvent& event);
@@ -162,7 +166,9 @@ private:
     // Started with "/h" and no tray yet: a tray gets a while to appear (at log-on the
     // program may start before the panel) before the dialog shows instead.
     wxTimer trayWait;
-    int trayWaitTicks = 0;
+    // Runs from the dialog's creation: the wait for a tray counts from the start, by
+    // the clock (a loaded machine delivers timer events late).
+    wxStopWatch trayWaitClock;
     void OnTrayWait(wxTimerEvent& event);
 
     wxDECLARE_EVENT_TABLE();

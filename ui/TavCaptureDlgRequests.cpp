@@ -116,13 +116,12 @@ void TavCaptureDlg::OnIdle(wxIdleEvent& event) {
 }
 
 void TavCaptureDlg::OnTrayWait(wxTimerEvent&) {
-    ++trayWaitTicks;
     // A capture asked for at the start minimises the dialog itself: wait for its end.
     if (capturePending || CaptureController::Get().busy) return;
     if (TrayIconReachable()) {
         trayWait.Stop();
         if (IsIconized()) ShowWindowOnly(false);
-    } else if (trayWaitTicks * trayWaitStepMs >= trayWaitMs) {
+    } else if (trayWaitClock.Time() >= trayWaitMs) {
         trayWait.Stop();
         if (IsIconized()) BringToFront();
     }

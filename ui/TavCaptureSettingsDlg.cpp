@@ -8,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/xrc/xmlres.h>
 
@@ -71,6 +72,10 @@ void TavCaptureSettingsDlg::FillFromSettings() {
         box->SetValue(settings.autoUpdate);
     if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
         box->SetValue(settings.closeToTray);
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_NOTIFY"))
+        box->SetValue(settings.notifyAfterCapture);
+    if (auto* delay = FindControl<wxSpinCtrl>(this, "ID_SPINCTRL_SETTINGS_DELAY"))
+        delay->SetValue(settings.captureDelay);
     if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_EDIT_BEFORE_SENDING"))
         box->SetValue(settings.editBeforeSending);
 
@@ -158,6 +163,10 @@ void TavCaptureSettingsDlg::OnOK(wxCommandEvent& event) {
         settings.autoUpdate = box->GetValue();
     if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_CLOSE_TO_TRAY"))
         settings.closeToTray = box->GetValue();
+    if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_NOTIFY"))
+        settings.notifyAfterCapture = box->GetValue();
+    if (auto* delay = FindControl<wxSpinCtrl>(this, "ID_SPINCTRL_SETTINGS_DELAY"))
+        settings.captureDelay = delay->GetValue();
     if (auto* box = FindControl<wxCheckBox>(this, "ID_CHECKBOX_EDIT_BEFORE_SENDING"))
         settings.editBeforeSending = box->GetValue();
     if (auto* askFor = FindControl<wxRadioButton>(this, "ID_RADIOBUTTON_FILENAME_ASKFOR"))

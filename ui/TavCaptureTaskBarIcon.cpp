@@ -23,6 +23,27 @@ const struct {
                   {"ID_BITMAPBUTTON_REGION", CaptureMode::Region},
                   {"ID_BITMAPBUTTON_SCROLLING", CaptureMode::Scrolling},
                   {"ID_BITMAPBUTTON_FULLSCREEN", CaptureMode::FullScreen}};
+
+const char* const kProgramName = "Morvane Screen Capture";
+
+std::vector<platform::NotifierMenuItem> NotifierItems(const wxMenu& menu) {
+    using Item = platform::NotifierMenuItem;
+    std::vector<Item> items;
+    for (const wxMenuItem* entry : menu.GetMenuItems()) {
+        Item item;
+        item.command = entry->GetId();
+        item.label = entry->GetItemLabel();
+        item.kind = entry->IsSeparator() ? Item::Kind::Separator
+                    : entry->IsRadio()   ? Item::Kind::Radio
+                    : entry->IsCheck()   ? Item::Kind::Check
+                                         : Item::Kind::Normal;
+        item.checked = entry->IsCheckable() && entry->IsChecked();
+        item.enabled = entry->IsEnabled();
+        if (const wxMenu* submenu = entry->GetSubMenu()) item.children = NotifierItems(*submenu);
+        items.push_back(item);
+    }
+    return items;
+}
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(TavCaptureTaskBarIcon, wxTaskBarIcon)
@@ -39,15 +60,38 @@ wxBEGIN_EVENT_TABLE(TavCaptureTaskBarIcon, wxTaskBarIcon)
     EVT_MENU(XRCID("ID_MENUITEM_EXIT"), TavCaptureTaskBarIcon::OnExit)
     EVT_MENU(XRCID("ID_MENUITEM_OPEN_MAIN"), TavCaptureTaskBarIcon::OnOpen)
     EVT_MENU(XRCID("ID_MENUITEM_STOP_CAPTURE"), TavCaptureTaskBarIcon::OnStopCapture)
+    EVT_MENU(XRCID("ID_MENUITEM_CANCEL_CAPTURE"), TavCaptureTaskBarIcon::OnCancelCapture)
     // GTK reports a left click as "activate", which arrives as a button-down event;
     // other toolkits send the release.
     EVT_TASKBAR_LEFT_DOWN(TavCaptureTaskBarIcon::OnClick)
     EVT_TASKBAR_LEFT_UP(TavCaptureTaskBarIcon::OnClick)
 wxEND_EVENT_TABLE()
 
-TavCaptureTaskBarIcon::TavCaptureTaskBarIcon() = default;
+TavCaptureTaskBarIcon::TavCaptureTaskBarIcon() {
+    // The panel's requests are answered first; the commands run from the event loop,
+    // as those of the toolkit's own tray menu do.
+    platform::StatusNotifier::Handlers handlers;
+    handlers.activate = [this] { CallAfter(&TavCaptureTaskBarIcon::OpenMainDialog); };
+    handlers.contextMenu = [this] {
+        CallAfter([this] {
+            std::unique_ptr<wxMenu> menu(CreatePopupMenu());
+            if (menu) PopupMenu(menu.get());
+        });
+    };
+    handlers.choose = [this](int command) {
+        CallAfter([this, command] {
+            wxCommandEvent event(wxEVT_MENU, command);
+            event.SetEventObject(this);
+            ProcessEvent(event);
+        });
+    };
+    handlers.menu = [this] { return NotifierMenu(); };
+    handlers.panelChanged = [this] { ChooseKind(); };
+    notifier = platform::CreateStatusNotifier(std::move(handlers));
+}
 
 TavCaptureTaskBarIcon::~TavCaptureTaskBarIcon() {
+    notifier.reset();
     if (menuHost) {
         menuHost->PopEventHandler();
         delete menuHost;
@@ -55,7 +99,52 @@ TavCaptureTaskBarIcon::~TavCaptureTaskBarIcon() {
 }
 
 void TavCaptureTaskBarIcon::ShowTrayIcon() {
-    SetIcon(AppIcon(), _("Morvane Screen Capture"));
+    Present(kProgramName);
+}
+
+void TavCaptureTaskBarIcon::Present(const wxString& text) {
+    wanted = true;
+    tooltip = text;
+    if (notifier) {
+        if (!notifierHasIcon) {
+            std::vector<wxImage> sizes;
+            for (const char* name : {"EXID_ICON_APP_16", "EXID_ICON_APP_32", "EXID_ICON_APP_48"}) {
+                const wxIcon icon = wxXmlResource::Get()->LoadIcon(name);
+                if (icon.IsOk()) sizes.push_back(wxBitmap(icon).ConvertToImage());
+            }
+            notifier->SetIcon(sizes);
+            notifierHasIcon = true;
+        }
+        // The title on the first line, the rest as the tooltip's text.
+        notifier->SetToolTip(text.BeforeFirst('\n'), text.AfterFirst('\n'));
+        notifier->MenuChanged();
+        notifier->Show(true);
+    }
+    ChooseKind();
+}
+
+void TavCaptureTaskBarIcon::ChooseKind() {
+    // While it is not known yet whether a panel takes the StatusNotifier icon, neither
+    // shows: the answer comes within moments, and both at once would show two icons.
+    const bool notifierMayShow =
+        notifier && notifier->Panel() != platform::StatusNotifier::PanelState::None;
+    if (wanted && !notifierMayShow)
+        SetIcon(AppIcon(), tooltip);
+    else if (IsIconInstalled())
+        wxTaskBarIcon::RemoveIcon();
+}
+
+bool TavCaptureTaskBarIcon::RemoveIcon() {
+    wanted = false;
+    if (notifier) notifier->Show(false);
+    return !IsIconInstalled() || wxTaskBarIcon::RemoveIcon();
+}
+
+std::vector<platform::NotifierMenuItem> TavCaptureTaskBarIcon::NotifierMenu() {
+    std::unique_ptr<wxMenu> menu(CreatePopupMenu());
+    if (!menu) return {};
+    menu->UpdateUI(this);
+    return NotifierItems(*menu);
 }
 
 const wxIcon& TavCaptureTaskBarIcon::AppIcon() {
@@ -70,13 +159,27 @@ wxString ScrollingProgressText(int pages, int rows) {
 }  // namespace
 
 void TavCaptureTaskBarIcon::ShowScrollingProgress(int pages, int rows) {
-    SetIcon(AppIcon(),
-            _("Morvane Screen Capture") + "\n" + ScrollingProgressText(pages, rows) + ".\n" +
-                _("Press Esc, or choose \"Stop capture\" in this icon's menu, to stop it and keep "
-                  "the pages so far."));
+    Present(wxString(kProgramName) + "\n" + ScrollingProgressText(pages, rows) + ".\n" +
+            _("Press Esc, or choose \"Stop capture\" in this icon's menu, to stop it and keep "
+              "the pages so far."));
+}
+
+namespace {
+wxString CountdownText(int seconds) {
+    return wxString::Format(wxPLURAL("Capture in %d second", "Capture in %d seconds", seconds),
+                            seconds);
+}
+}  // namespace
+
+void TavCaptureTaskBarIcon::ShowCountdown(int seconds) {
+    SetIcon(AppIcon(), wxString(kProgramName) + "\n" + CountdownText(seconds) + ".\n" +
+                           _("Press Esc, or choose \"Cancel capture\" in this icon's menu, to "
+                             "cancel it."));
 }
 
 bool TavCaptureTaskBarIcon::IsReachable() const {
+    if (!wanted) return false;
+    if (notifier && notifier->Panel() == platform::StatusNotifier::PanelState::Shown) return true;
     return IsIconInstalled() && wxTaskBarIcon::IsAvailable();
 }
 
@@ -88,6 +191,8 @@ wxMenu* TavCaptureTaskBarIcon::CreatePopupMenu() {
     // During a scrolling capture the other commands would disturb it (the main dialog
     // would show over the window being captured): only the way to stop it is offered.
     CaptureController& controller = CaptureController::Get();
+    // Likewise while a delayed capture waits: only the way to cancel it.
+    if (controller.countingDown) return wxXmlResource::Get()->LoadMenu("ID_MENU_COUNTDOWN");
     if (!controller.scrolling) return wxXmlResource::Get()->LoadMenu("ID_MENU_TASKBAR");
     wxMenu* menu = wxXmlResource::Get()->LoadMenu("ID_MENU_CAPTURING");
     if (menu && menu->FindItem(XRCID("ID_MENUITEM_CAPTURE_PROGRESS")))
@@ -154,4 +259,8 @@ void TavCaptureTaskBarIcon::OnExit(wxCommandEvent&) {
 
 void TavCaptureTaskBarIcon::OnStopCapture(wxCommandEvent&) {
     CaptureController::Get().StopScrolling();
+}
+
+void TavCaptureTaskBarIcon::OnCancelCapture(wxCommandEvent&) {
+    CaptureController::Get().CancelCountdown();
 }

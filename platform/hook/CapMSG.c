@@ -102,7 +102,8 @@ static int Significant(const Area* a) {
 static void NoteStrip(const Area* a) {
     int32_t maxWidth = state.clientWidth / 10;
     if (maxWidth < 24) maxWidth = 24;
-    if (a->right - a->left > maxWidth || (a->bottom - a->top) * 2 < state.clientHeight) return;
+    if (a->right - a->left > maxWidth || (int64_t)(a->bottom - a->top) * 2 < state.clientHeight)
+        return;
     for (int i = 0; i < state.stripCount; ++i)
         if (state.strips[i].left == a->left && state.strips[i].right == a->right) return;
     if (state.stripCount < MAX_STRIPS) state.strips[state.stripCount++] = *a;
@@ -118,8 +119,9 @@ static void CutStrips(Area* next) {
         const Area* strip = &state.strips[i];
         const int32_t covered = (strip->bottom < next->bottom ? strip->bottom : next->bottom) -
                                 (strip->top > next->top ? strip->top : next->top);
-        if (covered * 4 < height * 3) continue;
-        if (strip->right >= next->right &&
+        if ((int64_t)covered * 4 < (int64_t)height * 3) continue;
+        /* Only ever narrower: a strip apart from the redrawn area leaves it as it is. */
+        if (strip->right >= next->right && strip->left < next->right &&
             strip->left > next->left + (next->right - next->left) / 2)
             next->right = strip->left;
     }

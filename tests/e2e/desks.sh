@@ -91,8 +91,9 @@ monitors_case() {
         expected+="${BASH_REMATCH[3]} ${BASH_REMATCH[4]} ${BASH_REMATCH[1]} ${BASH_REMATCH[2]} $GDK_SCALE"$'\n'
     done
     [ "$seen" = "$(sort <<<"${expected%$'\n'}")" ] || fail "$what: the toolkit sees $seen"
-    "$KESTRUN_BUILD_DIR/kestrun_gui_tests" --gtest_filter='DeskPlatform.*' >"$E2E_SCRATCH/desk.log" 2>&1 ||
-        { cat "$E2E_SCRATCH/desk.log"; fail "$what: desk platform"; }
+    "$KESTRUN_BUILD_DIR/kestrun_gui_tests" \
+        --gtest_filter='DeskPlatform.*:CaptureEngineTest.FullScreenTakesTheMonitorUnderThePointer' \
+        >"$E2E_SCRATCH/desk.log" 2>&1 || { cat "$E2E_SCRATCH/desk.log"; fail "$what: desk platform"; }
 
     # A pattern window in the middle of each monitor.
     local targets=() mx my mw mh
@@ -102,6 +103,28 @@ monitors_case() {
         start_pattern "desk_target_$i" $((mx + mw / 2 - 120)) $((my + mh / 2 - 80)) 240 160
         targets+=("$CX $CY $CW $CH")
     done
+    # One monitor by the one-shot: exactly that monitor's device pixels of the screen,
+    # picked by the pointer or by its number (0 the primary, then in the server's order).
+    local root=$E2E_SCRATCH/root.png shot=$E2E_SCRATCH/monitor.png oneshot primary_index=0 number
+    oneshot=$(fresh_program_folder)/kestrun
+    for i in "${!monitors[@]}"; do [[ ${monitors[i]} == *'*' ]] && primary_index=$i; done
+    "$fixtures/grab_root" "$root" || fail "$what: no root grab"
+    for i in "${!monitors[@]}"; do
+        [[ ${monitors[i]} =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+) ]]
+        mw=${BASH_REMATCH[1]} mh=${BASH_REMATCH[2]} mx=${BASH_REMATCH[3]} my=${BASH_REMATCH[4]}
+        number=$((i == primary_index ? 0 : (i < primary_index ? i + 1 : i)))
+        xdotool mousemove $((mx + mw - 3)) $((my + mh - 3))
+        for choice in current "$number"; do
+            rm -f "$shot"
+            "$oneshot" --fullscreen --monitor="$choice" -o "$shot" ||
+                fail "$what: --monitor=$choice on monitor $i did not write"
+            result=$("$fixtures/png_compare" same "$shot" "$root" "$mx" "$my") ||
+                fail "$what: --monitor=$choice on monitor $i: $result"
+            [[ $result == "${mw}x${mh} differ 0"* ]] ||
+                fail "$what: --monitor=$choice on monitor $i: $result"
+        done
+    done
+
     # The pointer waits in the first monitor's lower-left corner.
     [[ ${monitors[0]} =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+) ]]
     local park_x=$((BASH_REMATCH[3] + 30)) park_y=$((BASH_REMATCH[4] + BASH_REMATCH[2] - 30))

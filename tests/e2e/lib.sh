@@ -373,6 +373,9 @@ choose_tray_item() {
     until open_tray_menu "$pid" >/dev/null && tray_menu "$pid" >/dev/null; do
         tries=$((tries + 1))
         [ $tries -lt 5 ] || fail "the tray menu closed by itself $tries times"
+        # A menu missed by a look that failed may still be open: closed first, as a
+        # user would, so the next right click opens a fresh one.
+        if tray_menu "$pid" >/dev/null; then xdotool key Escape; fi
         wait_until tray_menu_closed "$pid" || fail "the tray menu did not close"
     done
     xdotool key "$key"

@@ -2,7 +2,8 @@
 # The Debian package: built from the build folder's install rules, it holds the
 # program's folder under /usr/lib/kestrun with its link in /usr/bin, a valid menu
 # entry with an action per capture mode, the icon at every size, valid metainfo and
-# dependencies from the shared libraries; unpacked, that layout runs.
+# dependencies from the shared libraries, its copyright, changelog and manual page;
+# lintian finds nothing to say; unpacked, that layout runs.
 . "$(dirname "$0")/lib.sh"
 
 out="$E2E_SCRATCH/package"
@@ -24,6 +25,9 @@ expected=(
     "-rw-r--r-- /usr/share/applications/com.morvane.Kestrun.desktop"
     "-rw-r--r-- /usr/share/metainfo/com.morvane.Kestrun.metainfo.xml"
     "-rw-r--r-- /usr/share/icons/hicolor/scalable/apps/com.morvane.Kestrun.svg"
+    "-rw-r--r-- /usr/share/man/man1/kestrun.1.gz"
+    "-rw-r--r-- /usr/share/doc/kestrun/copyright"
+    "-rw-r--r-- /usr/share/doc/kestrun/changelog.gz"
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("-rw-r--r-- /usr/share/icons/hicolor/${size}x${size}/apps/com.morvane.Kestrun.png")
@@ -36,6 +40,18 @@ grep -q wx3.2-i18n <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lac
 # Exactly these: nothing missing, and nothing of the build or the tests rides along.
 diff <(printf '%s\n' "${expected[@]}" | sort) <(grep -v '^d' <<<"$listing" | sort) >&2 ||
     fail "package contents differ (< expected, > packaged)"
+
+# lintian at its default level: no error, warning or note (informational tags and
+# overrides count too).
+status=0
+lintian --display-info --fail-on error,warning,info "$deb" >"$E2E_SCRATCH/lintian.log" 2>&1 ||
+    status=$?
+# Its caution against running as root (as CI does) is no finding about the package.
+result=$(grep -v '^running with root privileges is not recommended!$' "$E2E_SCRATCH/lintian.log" ||
+    true)
+[ $status -eq 0 ] && [ -z "$result" ] || fail "lintian (status $status): $result"
+[ -z "$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'postinst|postrm')" ] ||
+    fail "maintainer scripts in a package without public libraries"
 
 root="$E2E_SCRATCH/root"
 dpkg-deb -x "$deb" "$root"
@@ -58,13 +74,29 @@ for mode in window region scrolling fullscreen; do
     "$root/usr/bin/kestrun" "--capture=$mode" --help >/dev/null ||
         fail "the installed program refuses --capture=$mode"
 done
-grep -q "^Version: $("$root/usr/bin/kestrun" --version | awk '{ print $NF }')$" \
-    <(dpkg-deb -f "$deb") || fail "package and program versions differ"
+version=$("$root/usr/bin/kestrun" --version | awk '{ print $NF }')
+grep -q "^Version: $version$" <(dpkg-deb -f "$deb") || fail "package and program versions differ"
+zcat "$root/usr/share/doc/kestrun/changelog.gz" | head -1 | grep -q "^kestrun ($version) " ||
+    fail "the changelog's last entry is not version $version"
+
+# The manual page renders without a complaint and tells every option the program's
+# --help tells.
+page=$(MANWIDTH=200 man --warnings -l "$root/usr/share/man/man1/kestrun.1.gz" 2>"$E2E_SCRATCH/man.err") ||
+    fail "man -l failed: $(cat "$E2E_SCRATCH/man.err")"
+[ ! -s "$E2E_SCRATCH/man.err" ] || fail "man -l: $(cat "$E2E_SCRATCH/man.err")"
+options=$("$root/usr/bin/kestrun" --help | grep -oE '(^| )(--?[a-z][a-z-]*|/h)' | sort -u)
+[ -n "$options" ] || fail "no options in --help"
+for option in $options; do
+    grep -qF -- "$option" <<<"$page" || fail "the manual page lacks $option"
+done
 
 # The unpacked layout runs through its link: archive found, settings kept beside
 # the real executable.
 start_kestrun "$root/usr/bin/kestrun"
-wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
+window=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
+# Docks tie the window to its menu entry through the class.
+class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
+grep -qx "StartupWMClass=$class" "$desktop" || fail "StartupWMClass differs from the class $class"
 end_modal_run
 wait_for_exit
 [ "$KESTRUN_STATUS" -eq 0 ] || fail "exit status $KESTRUN_STATUS: $(cat "$KESTRUN_LOG")"

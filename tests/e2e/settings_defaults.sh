@@ -21,6 +21,7 @@ CaptureMode/Region/FixedWidth=400
 CaptureMode/Region/FixedHeight=400
 CaptureMode/Region/SampleWindowSize=11
 CaptureMode/Region/SampleScaleSize=5
+CaptureMode/FullScreen/Monitor=0
 Target/TargetType=5
 Target/Program=
 System/HotKeyModifier=0
@@ -31,12 +32,15 @@ System/LastUpdate=0
 System/CloseToTray=1
 General/IncludeCursor=0
 General/BackgroundColor=16777215
+General/Delay=0
+General/Notify=1
 FileName/CaptureNameMethod=1
 FileName/AutoSubFolderName=YM
 FileName/AutoFileName=Capture Y-M-D h.m.s
 FileName/CaptureFolderName=$HOME/Documents/Morvane Capture/
 FileName/CaptureFileType=0
 FileName/CreateSubFolder=0
+FileName/LastSaveFolder=
 Image/PNG/ColorMode=0
 Image/BMP/ColorMode=0
 Image/JPG/Quality=75
@@ -47,7 +51,7 @@ Effect/ExtraWidth/Apply=0
 Effect/ExtraWidth/Width=3
 Editor/EditBeforeSending=0"
 actual=$(config_entries "$folder/config")
-[ "$(echo "$actual" | wc -l)" -eq 36 ] || fail "config holds $(echo "$actual" | wc -l) keys"
+[ "$(echo "$actual" | wc -l)" -eq 40 ] || fail "config holds $(echo "$actual" | wc -l) keys"
 diff <(echo "$expected" | sort) <(echo "$actual" | sort) || fail "config differs from the defaults"
 
 [ -d "$HOME/Documents/Morvane Capture" ] || fail "default capture folder not created"

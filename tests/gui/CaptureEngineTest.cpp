@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
@@ -12,8 +13,11 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "capture/CaptureController.h"
 #include "platform/X11Platform.h"
@@ -522,15 +526,43 @@ TEST_F(CaptureEngineTest, SelectionOverTheSizeLimitShowsOneMessage) {
     EXPECT_EQ(0, host.delivered);
     ASSERT_EQ(catcher.messages.size(), 1u);
     EXPECT_NE(catcher.messages[0].Find("100000 x 100000"), wxNOT_FOUND) << catcher.messages[0];
+}
 
-    // Any other failure still says so.
-    catcher.messages.clear();
-    controller.SetHost(&host);
-    Settings().mode = CaptureMode::Window;  // no window picked
-    controller.Capture();
+// A capture that fails says what failed in the words of its mode: Enter without a drag
+// in Region mode is no scrolling failure.
+TEST_F(CaptureEngineTest, FailedCaptureSaysWhatFailedInItsMode) {
+    class NothingPicked : public CaptureHost {
+    public:
+        bool SelectOnOverlay(const SharedPicture&, WindowNode&,
+                             OverlaySelection& selection) override {
+            selection = OverlaySelection();  // no window under the pick, no rectangle dragged
+            return true;
+        }
+        void SendToTargets(const Picture&) override { ++delivered; }
+        void CaptureEnded() override {}
+        int delivered = 0;
+    } host;
+    const struct {
+        int mode;
+        const char* message;
+    } cases[] = {
+        {CaptureMode::Window, "Failed to capture the window."},
+        {CaptureMode::Region,
+         "No region was selected: drag a rectangle on the screen, then release the button or "
+         "press Enter."},
+        {CaptureMode::Scrolling, "Failed to capture scrolling window."},
+    };
+    CaptureHost* const previous = controller.SetHost(&host);
+    Settings().regionFixedStartPoint = Settings().regionFixedRegion = false;
+    for (const auto& c : cases) {
+        MessageCatcher catcher;
+        Settings().mode = c.mode;
+        controller.Capture();
+        ASSERT_EQ(catcher.messages.size(), 1u) << c.mode;
+        EXPECT_EQ(catcher.messages[0], c.message);
+    }
     controller.SetHost(previous);
-    ASSERT_EQ(catcher.messages.size(), 1u);
-    EXPECT_EQ(catcher.messages[0], "Failed to capture scrolling window.");
+    EXPECT_EQ(0, host.delivered);
 }
 
 TEST_F(CaptureEngineTest, SecondCaptureWhileOneRunsDoesNothing) {
@@ -566,3 +598,115 @@ TEST_F(CaptureEngineTest, SecondCaptureWhileOneRunsDoesNothing) {
 }
 
 }  // namespace
+
+// A delayed capture counts down through the host first and freezes the screen only
+// afterwards: a window that appears during the delay (a menu the user opens) is in
+// the picture. A cancel during the delay captures nothing.
+TEST_F(CaptureEngineTest, DelayCountsDownBeforeTheScreenIsFrozen) {
+    class CountingHost : public CaptureHost {
+    public:
+        bool SelectOnOverlay(const SharedPicture&, WindowNode&, OverlaySelection&) override {
+            return false;
+        }
+        void SendToTargets(const Picture& picture) override {
+            events.push_back("deliver");
+            delivered = picture;
+        }
+        void CaptureEnded() override { events.push_back("ended"); }
+        void KeepResponsive() override { wxTheApp->Yield(true); }
+        void CountdownTick(int seconds) override {
+            events.push_back("tick " + std::to_string(seconds));
+            if (onTick) onTick(seconds);
+        }
+        void CountdownEnded() override { events.push_back("countdown over"); }
+        std::vector<std::string> events;
+        std::function<void(int)> onTick;
+        Picture delivered;
+    } host;
+    CaptureHost* const previous = controller.SetHost(&host);
+    Settings().mode = CaptureMode::FullScreen;
+    Settings().fullScreenMonitor = FullScreenMonitor::All;
+    Settings().captureDelay = 0;
+
+    // A window of another program, shown at the first second of the delay (as a menu
+    // the user opens): found on the screen where the window manager put it.
+    std::unique_ptr<Program> late;
+    const wxRect around(120, 90, 200, 200);
+    const wxColour colour(12, 200, 99);
+    wxPoint seenAt(-1, -1);
+    host.onTick = [&](int seconds) {
+        if (seconds != 2) return;
+        const char* build = getenv("KESTRUN_BUILD_DIR");
+        late = std::make_unique<Program>(wxString(build ? build : ".") +
+                                         "/fixtures/solid_window 120 90 64 48 0cc863");
+        ASSERT_TRUE(WaitFor([&] {
+            wxImage shown;
+            if (!X11().GrabScreenArea(around, shown)) return false;
+            for (int y = 0; y < shown.GetHeight(); ++y)
+                for (int x = 0; x < shown.GetWidth(); ++x)
+                    if (At(shown, x, y) == colour) {
+                        seenAt = around.GetPosition() + wxPoint(x + 10, y + 10);
+                        return true;
+                    }
+            return false;
+        }));
+    };
+    controller.nextDelay = 2;
+    controller.Capture();
+    ASSERT_TRUE(host.delivered.IsOk() && late);
+    EXPECT_EQ(host.events.front(), "tick 2");
+    const std::vector<std::string> last = {"countdown over", "deliver", "ended"};
+    EXPECT_EQ(std::vector<std::string>(host.events.end() - 3, host.events.end()), last);
+    EXPECT_EQ(At(host.delivered, seenAt.x, seenAt.y), colour);
+    EXPECT_EQ(controller.nextDelay, -1) << "a command line's delay is for one capture";
+
+    // Cancelled at its first second: nothing delivered, the capture ends.
+    host.events.clear();
+    host.onTick = [&](int) { controller.CancelCountdown(); };
+    Settings().captureDelay = 5;
+    controller.Capture();
+    const std::vector<std::string> cancelled = {"tick 5", "countdown over", "ended"};
+    EXPECT_EQ(host.events, cancelled);
+    EXPECT_TRUE(controller.CountdownCancelled());
+    EXPECT_FALSE(controller.busy);
+    controller.SetHost(previous);
+}
+
+// On two monitors (as the desks give them), the monitor under the pointer is cut from
+// the frozen screen pixel for pixel; the whole screen otherwise.
+TEST_F(CaptureEngineTest, FullScreenTakesTheMonitorUnderThePointer) {
+    class KeepingHost : public CaptureHost {
+    public:
+        bool SelectOnOverlay(const SharedPicture&, WindowNode&, OverlaySelection&) override {
+            return false;
+        }
+        void SendToTargets(const Picture& picture) override { delivered = picture; }
+        void CaptureEnded() override {}
+        Picture delivered;
+    } host;
+    const std::vector<wxRect> monitors = X11().Monitors();
+    ASSERT_FALSE(monitors.empty());
+    Program fixture(Fixture("KestrunMonitor 30 40 256 200"));
+    ASSERT_TRUE(Open("KestrunMonitor", wxDefaultPosition));
+    CaptureHost* const previous = controller.SetHost(&host);
+    Settings().mode = CaptureMode::FullScreen;
+    Settings().captureDelay = 0;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const wxRect& monitor = monitors[i];
+        ASSERT_TRUE(X11().MovePointer(monitor.GetPosition() + wxPoint(monitor.width / 2, 5)));
+        Settings().fullScreenMonitor = FullScreenMonitor::UnderPointer;
+        controller.Capture();
+        ASSERT_EQ(host.delivered.GetSize(), monitor.GetSize()) << i;
+        EXPECT_EQ(Differences(host.delivered, controller.screen->GetSubImage(monitor)), 0) << i;
+        // The same monitor by its number, as --monitor=N asks.
+        Settings().fullScreenMonitor = FullScreenMonitor::All;
+        controller.monitorNumber = static_cast<int>(i);
+        controller.Capture();
+        controller.monitorNumber = -1;
+        EXPECT_EQ(host.delivered.GetSize(), monitor.GetSize()) << i;
+    }
+    Settings().fullScreenMonitor = FullScreenMonitor::All;
+    controller.Capture();
+    EXPECT_EQ(host.delivered.GetSize(), X11().ScreenSize());
+    controller.SetHost(previous);
+}

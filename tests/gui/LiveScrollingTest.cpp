@@ -241,7 +241,7 @@ TEST_F(LiveScrolling, EscapeStopsTheCaptureWithThePagesSoFar) {
     std::thread user([&] {
         for (std::string line; (line = fixture.FirstLine(120)) != "page down 4";)
             if (line.empty()) return;
-        system("xdotool key Escape");
+        EXPECT_EQ(system("xdotool key Escape"), 0);
     });
     Picture out;
     const bool captured = CaptureController::Get().CaptureScrolling({node, true}, out);

@@ -1,12 +1,17 @@
 // The main dialog: mode buttons and the fold-out panel driven by real pointer
 // input; the deferred settings, the targets and the region flags.
+#include <gtk/gtk.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/choicebk.h>
 #include <wx/filepicker.h>
 #include <wx/panel.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
+
+#include <string>
+#include <utility>
 
 #include "gui/DialogDriver.h"
 #include "platform/Platform.h"
@@ -181,9 +186,12 @@ TEST(MainDialog, PageIntervalTypedByTheUser) {
     }
 }
 
-TEST(MainDialog, TargetsStayConsistent) {
+// From every stored combination of targets, a click on each box as GTK delivers it:
+// afterwards the boxes show exactly the stored targets. The file box shows the third
+// state while the program alone writes the file; unticking every target leaves the
+// clipboard.
+TEST(MainDialog, TargetBoxesShowTheStoredTargetsAfterEveryClick) {
     LoadArchive();
-    Settings().targetType = CaptureTarget::Clipboard | CaptureTarget::File;
     ShownDialog shown;
     TavCaptureDlg& dialog = shown.dialog;
     dialog.ToggleSettingsPanel();
@@ -192,21 +200,59 @@ TEST(MainDialog, TargetsStayConsistent) {
     auto* program = Control<wxCheckBox>(dialog, "ID_CHECKBOX_TARGET_PROGRAM");
     auto* picker = Control<wxFilePickerCtrl>(dialog, "ID_FILEPICKERCTRL_TARGET_PROGRAM");
     ASSERT_TRUE(WaitFor([&] { return file->IsShownOnScreen(); }));
-    EXPECT_FALSE(picker->IsEnabled());
+    const std::pair<wxCheckBox*, int> boxes[] = {{clipboard, CaptureTarget::Clipboard},
+                                                 {file, CaptureTarget::File},
+                                                 {program, CaptureTarget::Program}};
+    for (int start = 1; start <= 7; ++start) {
+        for (const auto& [box, target] : boxes) {
+            dialog.NormalizeTargets(start & CaptureTarget::File, start & CaptureTarget::Clipboard,
+                                    start & CaptureTarget::Program);
+            dialog.TransferControlsToSettings();
+            ASSERT_EQ(Settings().targetType, start);
+            gtk_button_clicked(GTK_BUTTON(box->GetHandle()));
+            RunIdle(dialog);
+            int expected = start ^ target;
+            if (expected == 0) expected = CaptureTarget::Clipboard;
+            const wxCheckBoxState fileShows = expected & CaptureTarget::File ? wxCHK_CHECKED
+                                              : expected & CaptureTarget::Program
+                                                  ? wxCHK_UNDETERMINED
+                                                  : wxCHK_UNCHECKED;
+            const std::string what =
+                "from " + std::to_string(start) + ", click on " + std::to_string(target);
+            EXPECT_EQ(Settings().targetType, expected) << what;
+            EXPECT_EQ(clipboard->GetValue(), bool(expected & CaptureTarget::Clipboard)) << what;
+            EXPECT_EQ(file->Get3StateValue(), fileShows) << what;
+            EXPECT_EQ(program->GetValue(), bool(expected & CaptureTarget::Program)) << what;
+            EXPECT_EQ(picker->IsEnabled(), bool(expected & CaptureTarget::Program)) << what;
+        }
+    }
+}
 
-    // Unchecking every target brings the clipboard back.
-    Tick(clipboard, false);
-    Tick(file, false);
-    RunIdle(dialog);
-    EXPECT_TRUE(clipboard->GetValue());
-    EXPECT_EQ(Settings().targetType, CaptureTarget::Clipboard);
-
-    // Program without file: the file box shows the third state, File is stored off.
-    Tick(program, true);
-    RunIdle(dialog);
-    EXPECT_EQ(file->Get3StateValue(), wxCHK_UNDETERMINED);
-    EXPECT_EQ(Settings().targetType, CaptureTarget::Clipboard | CaptureTarget::Program);
-    EXPECT_TRUE(picker->IsEnabled());
+// The delay and the monitor choice show the stored values and store what the user
+// picks.
+TEST(MainDialog, DelayAndMonitorChoice) {
+    LoadArchive();
+    testsupport::SettingsRestorer restore;
+    Settings().captureDelay = 4;
+    Settings().fullScreenMonitor = FullScreenMonitor::UnderPointer;
+    ShownDialog shown;
+    TavCaptureDlg& dialog = shown.dialog;
+    auto* delay = Control<wxSpinCtrl>(dialog, "ID_SPINCTRL_DELAY");
+    auto* monitor = Control<wxChoice>(dialog, "ID_CHOICE_FULLSCREEN_MONITOR");
+    EXPECT_EQ(delay->GetValue(), 4);
+    EXPECT_EQ(monitor->GetSelection(), 1);
+    delay->SetValue(9);
+    wxSpinEvent spun(wxEVT_SPINCTRL, delay->GetId());
+    spun.SetEventObject(delay);
+    spun.SetPosition(9);
+    delay->GetEventHandler()->ProcessEvent(spun);
+    EXPECT_EQ(Settings().captureDelay, 9);
+    monitor->SetSelection(0);
+    wxCommandEvent chosen(wxEVT_CHOICE, monitor->GetId());
+    chosen.SetEventObject(monitor);
+    chosen.SetInt(0);
+    monitor->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(Settings().fullScreenMonitor, FullScreenMonitor::All);
 }
 
 // The fixed flags enable their texts; the pick stays off while it cannot work.

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -25,12 +26,27 @@
 #include "output/FileNaming.h"
 #include "output/ImageFile.h"
 #include "output/OutputTargets.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/MessageBox.h"
 #include "settings/CaptureSettings.h"
 #include "support/SettingsRestorer.h"
 
 namespace {
 using testdialogs::WaitFor;
+
+// Keeps the notices a capture shows, the handler of the last one, and the files the
+// file manager was asked to show.
+class RecordingNotifier : public platform::DesktopNotifier {
+public:
+    void Show(const Notice& notice, ActionHandler onAction) override {
+        notices.push_back(notice);
+        lastHandler = std::move(onAction);
+    }
+    void ShowInFileManager(const wxString& path) override { shownFiles.push_back(path); }
+    std::vector<Notice> notices;
+    ActionHandler lastHandler;
+    std::vector<wxString> shownFiles;
+};
 
 // What a command printed, read while this process keeps serving the clipboard.
 struct CommandOutput {
@@ -140,6 +156,11 @@ protected:
         s.captureNameMethod = CaptureNameMethod::Auto;
         s.captureFileType = CaptureFileType::Png;
         s.targetProgram = program;
+        s.lastSaveFolder.clear();
+        s.notifyAfterCapture = true;
+        auto recording = std::make_unique<RecordingNotifier>();
+        notifier = recording.get();
+        previousNotifier = platform::InstallNotifier(std::move(recording));
         previousClock = SetNameClock([] { return wxDateTime(5, wxDateTime::Mar, 2009, 14, 7, 9); });
         previousBox = platform::SetMessageBox(
             [this](const wxString& text, const wxString& caption, long, wxWindow*) {
@@ -153,6 +174,7 @@ protected:
         }
     }
     void TearDown() override {
+        platform::InstallNotifier(std::move(previousNotifier));
         SetNameClock(previousClock);
         platform::SetMessageBox(previousBox);
         SetSaveAsRunner(nullptr);
@@ -166,6 +188,10 @@ protected:
     }
 
     wxString scratch, folder, program, log;
+    RecordingNotifier* notifier = nullptr;
+    std::unique_ptr<platform::DesktopNotifier> previousNotifier;
+    // The automatic name at the fixed clock.
+    const wxString autoName = "Capture 2009-03-05 14.07.09 & 'x' | $y";
     std::vector<wxString> messages;
 
 private:
@@ -337,7 +363,7 @@ TEST_F(OutputTargetsTest, SaveAsDialogCancelledWritesNothingAndSaysNothing) {
         ++shown;
         EXPECT_EQ(dialog.GetMessage(), "Save as ...");
         EXPECT_EQ(wxFileName::DirName(dialog.GetDirectory()).GetFullPath(), folder);
-        EXPECT_EQ(dialog.GetFilename(), "Morvane");
+        EXPECT_EQ(dialog.GetFilename(), autoName + ".png");
         EXPECT_EQ(dialog.GetWildcard(), "png files (*.png)|*.png");
         EXPECT_TRUE(dialog.HasFdFlag(wxFD_SAVE));
         EXPECT_TRUE(dialog.HasFdFlag(wxFD_OVERWRITE_PROMPT));
@@ -348,6 +374,96 @@ TEST_F(OutputTargetsTest, SaveAsDialogCancelledWritesNothingAndSaysNothing) {
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(SamePixels(ClipboardImage(), picture));
     EXPECT_TRUE(FilesIn(folder).empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+// After each capture a notice says where the picture went, with a thumbnail; its
+// actions open the file, show it in the file manager or copy its path. Off in the
+// settings, none is shown.
+TEST_F(OutputTargetsTest, NoticeSaysWhereThePictureWentAndActsOnIt) {
+    // Left half red, right half blue: the thumbnail keeps both, at most 256 wide.
+    wxImage picture(600, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 600; ++x)
+            x < 300 ? picture.SetRGB(x, y, 255, 0, 0) : picture.SetRGB(x, y, 0, 0, 255);
+
+    Settings().targetType = CaptureTarget::Clipboard;
+    SendToTargets(picture);
+    ASSERT_EQ(notifier->notices.size(), 1u);
+    const auto& copied = notifier->notices[0];
+    EXPECT_EQ(copied.title, "Screen captured");
+    EXPECT_EQ(copied.body, "Copied to the clipboard");
+    EXPECT_TRUE(copied.actions.empty());
+    ASSERT_EQ(copied.thumbnail.GetSize(), wxSize(256, 43));
+    EXPECT_EQ(wxColour(copied.thumbnail.GetRed(10, 20), copied.thumbnail.GetGreen(10, 20),
+                       copied.thumbnail.GetBlue(10, 20)),
+              wxColour(255, 0, 0));
+    EXPECT_EQ(wxColour(copied.thumbnail.GetRed(245, 20), copied.thumbnail.GetGreen(245, 20),
+                       copied.thumbnail.GetBlue(245, 20)),
+              wxColour(0, 0, 255));
+
+    Settings().targetType = CaptureTarget::File;
+    SendToTargets(picture);
+    ASSERT_EQ(notifier->notices.size(), 2u);
+    const auto& saved = notifier->notices[1];
+    const std::vector<wxString> files = FilesIn(folder);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(saved.body, wxFileName(files[0]).GetFullName());
+    std::vector<wxString> keys;
+    for (const auto& action : saved.actions) keys.push_back(action.first);
+    const std::vector<wxString> expectedKeys = {"default", "open", "show-in-folder", "copy-path"};
+    EXPECT_EQ(keys, expectedKeys);
+    ASSERT_TRUE(notifier->lastHandler);
+    notifier->lastHandler("show-in-folder");
+    EXPECT_EQ(notifier->shownFiles, std::vector<wxString>{files[0]});
+    notifier->lastHandler("copy-path");
+    const CommandOutput text = RunServing("xclip -selection clipboard -o");
+    EXPECT_EQ(
+        wxString::FromUTF8(reinterpret_cast<const char*>(text.bytes.data()), text.bytes.size()),
+        files[0]);
+
+    // A cancelled Save-as with the clipboard on still says where the picture went.
+    Settings().targetType = CaptureTarget::Clipboard | CaptureTarget::File;
+    Settings().captureNameMethod = CaptureNameMethod::AskFor;
+    SetSaveAsRunner([](wxFileDialog&) { return wxString(); });
+    SendToTargets(picture);
+    ASSERT_EQ(notifier->notices.size(), 3u);
+    EXPECT_EQ(notifier->notices[2].body, "Copied to the clipboard");
+
+    Settings().notifyAfterCapture = false;
+    Settings().captureNameMethod = CaptureNameMethod::Auto;
+    SendToTargets(picture);
+    EXPECT_EQ(notifier->notices.size(), 3u);
+    EXPECT_TRUE(messages.empty());
+}
+
+// The dialog opens where the user last saved through it, while that folder exists,
+// and proposes the automatic name.
+TEST_F(OutputTargetsTest, SaveAsOpensInTheFolderLastSavedTo) {
+    Settings().captureNameMethod = CaptureNameMethod::AskFor;
+    Settings().captureFileType = CaptureFileType::Jpg;
+    Settings().targetType = CaptureTarget::File;
+    const wxString elsewhere = scratch + "elsewhere";
+    ASSERT_TRUE(wxMkdir(elsewhere));
+    std::vector<std::pair<wxString, wxString>> opened;  // folder, name
+    wxString answer = elsewhere + "/first.jpg";
+    SetSaveAsRunner([&](wxFileDialog& dialog) {
+        opened.emplace_back(wxFileName::DirName(dialog.GetDirectory()).GetFullPath(),
+                            dialog.GetFilename());
+        return answer;
+    });
+    SendToTargets(KnownPicture(6, 4));
+    EXPECT_TRUE(wxFileExists(elsewhere + "/first.jpg"));
+    EXPECT_EQ(Settings().lastSaveFolder, elsewhere);
+    answer.clear();
+    SendToTargets(KnownPicture(6, 4));
+    wxFileName::Rmdir(elsewhere, wxPATH_RMDIR_RECURSIVE);
+    SendToTargets(KnownPicture(6, 4));  // gone: the capture folder again
+    const std::vector<std::pair<wxString, wxString>> expected = {
+        {folder, autoName + ".jpg"},
+        {elsewhere + "/", autoName + ".jpg"},
+        {folder, autoName + ".jpg"}};
+    EXPECT_EQ(opened, expected);
     EXPECT_TRUE(messages.empty());
 }
 
@@ -388,9 +504,9 @@ TEST_F(OutputTargetsTest, PictureTallerThanAnyBitmapReachesClipboardFileAndProgr
 }  // namespace
 
 namespace {
-// The real Save-as dialog of the desktop: accepting its defaults saves Morvane.png
-// in the capture folder.
-TEST_F(OutputTargetsTest, RealSaveAsDialogDefaultsSaveMorvanePngInTheCaptureFolder) {
+// The real Save-as dialog of the desktop: accepting its defaults saves the automatic
+// name in the capture folder.
+TEST_F(OutputTargetsTest, RealSaveAsDialogDefaultsSaveTheAutomaticNameInTheCaptureFolder) {
     Settings().captureNameMethod = CaptureNameMethod::AskFor;
     Settings().targetType = CaptureTarget::File;
     std::atomic<bool> stop{false};
@@ -404,8 +520,10 @@ TEST_F(OutputTargetsTest, RealSaveAsDialogDefaultsSaveMorvanePngInTheCaptureFold
             if (search) pclose(search);
             if (found) {
                 const wxString window = wxString(id).Trim();
-                system(("xdotool windowactivate --sync " + window + " key --clearmodifiers Return")
-                           .utf8_str());
+                // A press that did not land is made again on the next round.
+                [[maybe_unused]] const int pressed = system(
+                    ("xdotool windowactivate --sync " + window + " key --clearmodifiers Return")
+                        .utf8_str());
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
@@ -414,8 +532,9 @@ TEST_F(OutputTargetsTest, RealSaveAsDialogDefaultsSaveMorvanePngInTheCaptureFold
     SendToTargets(picture);
     stop = true;
     user.join();
-    EXPECT_EQ(FilesIn(folder), std::vector<wxString>{folder + "Morvane.png"});
-    EXPECT_TRUE(SamePixels(wxImage(folder + "Morvane.png"), picture));
+    const wxString saved = folder + autoName + ".png";
+    EXPECT_EQ(FilesIn(folder), std::vector<wxString>{saved});
+    EXPECT_TRUE(SamePixels(wxImage(saved), picture));
     EXPECT_TRUE(messages.empty());
 }
 }  // namespace

@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 #include <wx/filepicker.h>
 #include <wx/radiobut.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -289,4 +290,27 @@ TEST_F(SettingsDialogTest, FileNameDialogOkRefreshesPreviewDespiteCancel) {
     EXPECT_EQ(driver.Run(), wxID_CANCEL);
     EXPECT_EQ(previewAfterNames, "S14ot 09.png");
     EXPECT_EQ(Settings().autoFileName, "Shot s");
+}
+
+// The notification switch and the delay show the stored values; OK stores the new ones.
+TEST_F(SettingsDialogTest, NotificationAndDelayAreStoredOnOk) {
+    Settings().notifyAfterCapture = true;
+    Settings().captureDelay = 7;
+    RunOptions([&](TavCaptureSettingsDlg& dialog) {
+        return std::vector<Step>{
+            {[&] { return HasFocusWithin(dialog); },
+             [&] {
+                 auto* notify = Control<wxCheckBox>(dialog, "ID_CHECKBOX_NOTIFY");
+                 auto* delay = Control<wxSpinCtrl>(dialog, "ID_SPINCTRL_SETTINGS_DELAY");
+                 EXPECT_TRUE(notify->GetValue());
+                 EXPECT_EQ(delay->GetValue(), 7);
+                 notify->SetValue(false);
+                 delay->SetValue(12);
+             }},
+            Press(dialog, wxID_OK)};
+    });
+    EXPECT_FALSE(Settings().notifyAfterCapture);
+    EXPECT_EQ(Settings().captureDelay, 12);
+    EXPECT_EQ(settingsFile.Stored("/General/Notify"), "0");
+    EXPECT_EQ(settingsFile.Stored("/General/Delay"), "12");
 }

@@ -9,6 +9,7 @@
 #include <wx/pickerbase.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
+#include <wx/spinctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -66,7 +67,8 @@ void ShowAndWait(wxWindow& window) {
 
 bool TakesInput(wxWindow* w) {
     return dynamic_cast<wxTextCtrl*>(w) || dynamic_cast<wxChoice*>(w) ||
-           dynamic_cast<wxSlider*>(w) || dynamic_cast<wxPickerBase*>(w);
+           dynamic_cast<wxSlider*>(w) || dynamic_cast<wxSpinCtrl*>(w) ||
+           dynamic_cast<wxPickerBase*>(w);
 }
 
 bool IsInside(wxWindow* w, const char* ancestorName) {

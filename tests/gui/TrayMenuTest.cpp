@@ -127,3 +127,42 @@ TEST(TrayMenu, DuringAScrollingCaptureItOnlyStopsIt) {
     ASSERT_TRUE(usual);
     EXPECT_NE(usual->FindItem(XRCID("ID_MENUITEM_EXIT")), nullptr);
 }
+
+TEST(TrayMenu, DuringADelayItOnlyCancelsTheCapture) {
+    LoadArchive();
+    CaptureController& controller = CaptureController::Get();
+    controller.countingDown = true;
+    MenuProbe icon;
+    std::unique_ptr<wxMenu> menu(icon.Menu());
+    controller.countingDown = false;
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->GetMenuItemCount(), 2u);
+    EXPECT_FALSE(menu->IsEnabled(XRCID("ID_MENUITEM_COUNTDOWN")));
+    ASSERT_NE(menu->FindItem(XRCID("ID_MENUITEM_CANCEL_CAPTURE")), nullptr);
+    EXPECT_EQ(menu->FindItem(XRCID("ID_MENUITEM_EXIT")), nullptr);
+
+    // Its command, chosen during a real countdown, ends it as Escape does: nothing is
+    // captured.
+    struct ChoosingHost : CaptureHost {
+        bool SelectOnOverlay(const SharedPicture&, WindowNode&, OverlaySelection&) override {
+            return false;
+        }
+        void SendToTargets(const Picture&) override { delivered = true; }
+        void CaptureEnded() override {}
+        void CountdownTick(int) override {
+            wxCommandEvent choose(wxEVT_MENU, XRCID("ID_MENUITEM_CANCEL_CAPTURE"));
+            icon->ProcessEvent(choose);
+        }
+        MenuProbe* icon = nullptr;
+        bool delivered = false;
+    } host;
+    host.icon = &icon;
+    testsupport::SettingsRestorer restore;
+    Settings().mode = CaptureMode::FullScreen;
+    CaptureHost* const previous = controller.SetHost(&host);
+    controller.nextDelay = 30;
+    controller.Capture();
+    controller.SetHost(previous);
+    EXPECT_TRUE(controller.CountdownCancelled());
+    EXPECT_FALSE(host.delivered);
+}

@@ -134,12 +134,16 @@ TEST_F(SettingsTest, FreshStartHasTheDefaultsAndSavesAllKeys) {
         EXPECT_EQ(s.programFolder, program);
         EXPECT_EQ(s.autoSubFolderName, "YM");
         EXPECT_EQ(s.autoFileName, "Capture Y-M-D h.m.s");
+        EXPECT_EQ(s.lastSaveFolder, "");
+        EXPECT_EQ(s.fullScreenMonitor, FullScreenMonitor::All);
+        EXPECT_EQ(s.captureDelay, 0);
+        EXPECT_TRUE(s.notifyAfterCapture);
         EXPECT_EQ(s.storePath, program + "config");
         EXPECT_TRUE(wxDirExists(documents + "/Morvane Capture"));
         EXPECT_FALSE(wxFileExists(program + "config")) << "nothing is saved before exit";
     }
     auto entries = Entries(ReadFile(program + "config"));
-    EXPECT_EQ(entries.size(), 36u);
+    EXPECT_EQ(entries.size(), 40u);
     EXPECT_EQ(entries["Editor/EditBeforeSending"], "0");
     EXPECT_EQ(entries["CaptureMode/Scroll/Interval"], "500");
     EXPECT_EQ(entries["General/BackgroundColor"], "16777215");
@@ -187,6 +191,10 @@ TEST_F(SettingsTest, EveryFieldSurvivesSaveAndLoad) {
         s.strokeWidth = 4;
         s.autoSubFolderName = "Y";
         s.autoFileName = "Shot h-m-s";
+        s.lastSaveFolder = "/saved/here";
+        s.fullScreenMonitor = FullScreenMonitor::UnderPointer;
+        s.captureDelay = 60;
+        s.notifyAfterCapture = false;
         s.editBeforeSending = true;
     }
     auto entries = Entries(ReadFile(program + "config"));
@@ -229,6 +237,10 @@ TEST_F(SettingsTest, EveryFieldSurvivesSaveAndLoad) {
     EXPECT_EQ(s.strokeWidth, 4);
     EXPECT_EQ(s.autoSubFolderName, "Y");
     EXPECT_EQ(s.autoFileName, "Shot h-m-s");
+    EXPECT_EQ(s.lastSaveFolder, "/saved/here");
+    EXPECT_EQ(s.fullScreenMonitor, FullScreenMonitor::UnderPointer);
+    EXPECT_EQ(s.captureDelay, 60);
+    EXPECT_FALSE(s.notifyAfterCapture);
     EXPECT_TRUE(s.editBeforeSending);
     // The default folder is still created on every start.
     EXPECT_TRUE(wxDirExists(documents + "/Morvane Capture"));
@@ -310,6 +322,8 @@ TEST_F(SettingsTest, EveryNumberIsHeldToItsRange) {
         {"Image/JPG", "Quality", &S::jpgQuality, 1, 1, 100},
         {"Effect/Stroke", "Width", &S::strokeWidth, 1, 1, 10},
         {"Effect/ExtraWidth", "Width", &S::extraWidth, 1, 1, 13},
+        {"General", "Delay", &S::captureDelay, 0, 0, 60},
+        {"CaptureMode/FullScreen", "Monitor", &S::fullScreenMonitor, 0, 0, 1},
     };
     const S defaults;
     for (const Case& c : cases) {
@@ -436,7 +450,7 @@ TEST_F(SettingsTest, GarbageStoreLoadsWithDefaultsForWhatIsUnreadable) {
     EXPECT_EQ(s.regionFixedWidth, 400);
 }
 
-TEST_F(SettingsTest, StoreMovesToTheUserFolderWhenTheProgramFolderIsNotWritable) {
+TEST_F(SettingsTest, StoreMovesToTheUserFolderWhenTheProgramFolderIsNotWritableOrInstalled) {
     const wxString user = root + "/user/kestrun/";
     struct Case {
         const char* what;
@@ -445,6 +459,10 @@ TEST_F(SettingsTest, StoreMovesToTheUserFolderWhenTheProgramFolderIsNotWritable)
         {"program folder does not exist", root + "/gone/"},
         {"program folder is a file", root + "/file/"},
         {"program folder is read-only", program},
+        // Installed copies, also when root (who could write there) runs them.
+        {"installed by the package", "/usr/lib/kestrun/"},
+        {"installed by hand", "/usr/local/lib/kestrun/"},
+        {"installed as an add-on", "/opt/kestrun/"},
     };
     WriteFile(root + "/file", "not a folder");
     for (const Case& c : cases) {

@@ -145,4 +145,52 @@ TEST(CommandLine, ReadsOneShotCaptures) {
         EXPECT_NE(UsageText().find(word), std::string::npos) << word;
 }
 
+// The delay and the monitor: numbers in their ranges, with the options they go with.
+TEST(CommandLine, ReadsDelayAndMonitor) {
+    struct Good {
+        std::vector<std::string> arguments;
+        int delay;
+        bool monitorCurrent;
+        int monitorNumber;
+    } good[] = {
+        {{"--capture=region", "--delay=5"}, 5, false, -1},
+        {{"--delay", "60", "--capture", "window"}, 60, false, -1},
+        {{"--fullscreen", "--delay=0", "-o", "a.png"}, 0, false, -1},
+        {{"--fullscreen", "--monitor=current", "-o", "a.png"}, -1, true, -1},
+        {{"--fullscreen", "--monitor", "1", "--delay=3", "-o", "a.png"}, 3, false, 1},
+        {{"--region", "--delay=2", "-o", "a.png"}, 2, false, -1},
+    };
+    for (const Good& c : good) {
+        const CommandLineRequest request = ParseCommandLine(c.arguments);
+        const std::string line = c.arguments[0] + " " + c.arguments[1];
+        ASSERT_EQ(request.action, CommandLineRequest::Run) << line << ": " << request.error;
+        EXPECT_EQ(request.delay, c.delay) << line;
+        EXPECT_EQ(request.monitorCurrent, c.monitorCurrent) << line;
+        EXPECT_EQ(request.monitorNumber, c.monitorNumber) << line;
+    }
+    struct Bad {
+        std::vector<std::string> arguments;
+        std::string error;
+    } bad[] = {
+        {{"--capture=region", "--delay=61"}, "seconds from 0 to 60"},
+        {{"--capture=region", "--delay=-1"}, "seconds from 0 to 60"},
+        {{"--capture=region", "--delay=2.5"}, "seconds from 0 to 60"},
+        {{"--capture=region", "--delay="}, "seconds from 0 to 60"},
+        {{"--capture=region", "--delay"}, "seconds from 0 to 60"},
+        {{"--delay=5"}, "'--delay' goes with --capture or a one-shot"},
+        {{"/h", "--delay=5"}, "'--delay' goes with --capture or a one-shot"},
+        {{"--region", "--monitor=current", "-o", "a.png"}, "'--monitor' goes with --fullscreen"},
+        {{"--capture=fullscreen", "--monitor=1"}, "'--monitor' goes with --fullscreen"},
+        {{"--fullscreen", "--monitor=left", "-o", "a.png"}, "needs 'current'"},
+        {{"--fullscreen", "--monitor=", "-o", "a.png"}, "needs 'current'"},
+    };
+    for (const Bad& c : bad) {
+        std::string line;
+        for (const std::string& argument : c.arguments) line += " " + argument;
+        const CommandLineRequest request = ParseCommandLine(c.arguments);
+        EXPECT_EQ(request.action, CommandLineRequest::Error) << line;
+        EXPECT_NE(request.error.find(c.error), std::string::npos) << line << ": " << request.error;
+    }
+}
+
 }  // namespace

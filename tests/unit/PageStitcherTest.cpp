@@ -222,6 +222,7 @@ TEST(PageStitcher, AFixedHeaderIsKeptOnceAtTheTopAndTheContentJoinsBelowIt) {
         {"header taller than the move", 200, 300, {0, 30, 60, 61}},
         {"no header: the footer rule alone", 0, 260, {0, 200, 400, 450}},
         {"footer, last page narrower", 0, 260, {0, 200, 400, 450}, 40},
+        {"footer, the window stopped at the end", 0, 260, {0, 200, 400, 450, 450}},
         {"header and footer, last page narrower", 40, 260, {0, 150, 300, 310}, 40},
     };
     for (const Case& c : cases) {

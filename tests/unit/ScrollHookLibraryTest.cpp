@@ -103,6 +103,8 @@ TEST_F(ScrollHookLibrary, LeavesAScrollBarAtTheRightEdgeOutAndAGutterIn) {
                   Redraw(0, 13, 40, 290);
               }),
               (Rect{0, 13, 392, 290}));
+    // A view redrawn short of the bar is not widened up to it.
+    EXPECT_EQ(Page([&] { Redraw(13, 13, 380, 290); }), (Rect{13, 13, 380, 290}));
 }
 
 TEST_F(ScrollHookLibrary, RedrawsOutsideTheWatchOrTheClientAreaDoNotCount) {
