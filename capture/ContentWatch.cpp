@@ -75,8 +75,8 @@ ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest, int 
         lastAt = at;
         const bool arrived = expected != 0 && step.motion.kind == Motion::Moved &&
                              step.motion.rows == expected && sameFor > 0;
-        step.settled =
-            movedAt >= 0 && (arrived || sameFor >= quietFor || stillFor >= restlessMilliseconds);
+        step.quiet = movedAt >= 0 && (arrived || sameFor >= quietFor);
+        step.settled = step.quiet || (movedAt >= 0 && stillFor >= restlessMilliseconds);
         const bool timeUp = movedAt < 0 ? at >= longest : at - movedAt >= longestMoving;
         if (step.settled || timeUp) break;
     }

@@ -25,7 +25,8 @@ public:
         Grab grab;      // the last grab, of the content at rest when it moved
         Motion motion;  // from the grab before the step to it
         bool settled = false;
-        int reaction = -1;  // milliseconds from the step to the first grab that moved
+        bool quiet = false;  // settled with the whole area unchanged (no glow still fading)
+        int reaction = -1;   // milliseconds from the step to the first grab that moved
     };
 
     // The columns, relative to the area, that movement is measured over.

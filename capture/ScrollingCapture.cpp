@@ -157,8 +157,8 @@ ScrollMeans ChooseScrollMeans(platform::WindowHandle window, const wxPoint& at,
     ScrollMeans means;
     // Turns (wheel notches or Page Up presses) until the content stops moving. A turn of
     // the wheel that moved the content less than it asks for has met the top: with
-    // `back` rows to go up, when known, the content is at rest there once it has come
-    // back that far; and the first turn is sure to move it, however late.
+    // `back` rows to go up, when known, the content rows are at rest there once they have
+    // come back that far; and the first turn is sure to move them, however late.
     auto toTop = [&](const std::function<void()>& turn, ContentWatch::Grab before, int back) {
         for (int i = 0; before.Ok() && i < mostTurnsToTop && !stopped(); ++i) {
             turn();
@@ -167,11 +167,10 @@ ScrollMeans ChooseScrollMeans(platform::WindowHandle window, const wxPoint& at,
             if (!step.grab.Ok() || step.motion.kind == Motion::Still) break;
             const bool metTop = means.wheel && step.settled && step.motion.kind == Motion::Moved &&
                                 -step.motion.rows < notchesToTop * means.rowsPerNotch;
+            // The push past the top may draw a glow that fades for a while: the first page
+            // waits for the whole area to rest.
+            if (metTop) break;
             before = std::move(step.grab);
-            if (metTop) {
-                means.atRest = std::move(before);
-                break;
-            }
         }
     };
 
@@ -212,7 +211,7 @@ ScrollMeans ChooseScrollMeans(platform::WindowHandle window, const wxPoint& at,
             platform.SendWheel(window, at, -turned);
             ContentWatch::Step back =
                 settle(measured.grab, firstWait, -measured.motion.rows * std::abs(turned));
-            if (back.settled) means.atRest = std::move(back.grab);
+            if (back.quiet) means.atRest = std::move(back.grab);
         }
         return means;
     }
