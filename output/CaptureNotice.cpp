@@ -42,7 +42,7 @@ void EditFromNotice(const wxString& savedPath, const wxImage& picture) {
     if (!savedPath.empty() && wxFileExists(savedPath) && saved.LoadFile(savedPath))
         return editor(saved);
     platform::ShowMessage(_("This capture is no longer at hand: capture it again to edit it."),
-                          "Message", wxOK | wxICON_INFORMATION);
+                          _("Message"), wxOK | wxICON_INFORMATION);
 }
 }  // namespace
 

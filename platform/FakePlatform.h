@@ -343,6 +343,7 @@ public:
     }
     bool WaitWindowOffScreen(wxWindow*, int) override { return true; }
     bool TakeOverPainting(wxWindow*, std::function<bool(wxDC&, int)>) override { return false; }
+    bool SetMnemonic(wxWindow*, wxUniChar) override { return false; }
     // --- end hot key --------------------------------------------------------------------
 
     // --- single instance, tray, opening files and addresses -----------------------------

@@ -232,6 +232,10 @@ public:
     // cannot be taken over.
     virtual bool TakeOverPainting(wxWindow* control,
                                   std::function<bool(wxDC& dc, int state)> paint) = 0;
+    // Makes Alt+letter in the control's window activate the control, as the mnemonic
+    // of a native label would (a control that draws its own label has none); a
+    // letter of 0 removes it. False when the control is not in a window yet.
+    virtual bool SetMnemonic(wxWindow* control, wxUniChar letter) = 0;
     // --- end hot key --------------------------------------------------------------------
 
     // --- single instance, tray, opening files and addresses -----------------------------

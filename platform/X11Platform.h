@@ -156,6 +156,7 @@ public:
     bool WaitWindowOffScreen(wxWindow* topLevel, int timeoutMs) override;
     bool TakeOverPainting(wxWindow* control,
                           std::function<bool(wxDC& dc, int state)> paint) override;
+    bool SetMnemonic(wxWindow* control, wxUniChar letter) override;
 
 private:
     // One registered hot key: the grabbed key code with its modifier mask.

@@ -2,6 +2,7 @@
 // offer to bind the capture command in the desktop's own shortcuts.
 #include <wx/msgdlg.h>
 #include <wx/richmsgdlg.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include "platform/DesktopShortcuts.h"
@@ -35,17 +36,17 @@ void OfferDesktopShortcut() {
     const wxString keyName = settings.hotKeyName.empty() ? "Print Screen" : settings.hotKeyName;
     const bool offer = plan.kind == ShortcutPlan::Offer;
     wxRichMessageDialog question(
-        nullptr, ShortcutOfferText(desktop, plan, keyName, command), "Message",
+        nullptr, ShortcutOfferText(desktop, plan, keyName, command), _("Message"),
         offer ? wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION : wxOK | wxICON_INFORMATION);
     if (offer) question.SetYesNoLabels(_("&Add shortcut"), _("&Not now"));
     question.ShowCheckBox(_("&Don't ask again"));
     const int answer = question.ShowModal();
     if (offer && answer == wxID_YES) {
-        if (store->Bind(_("Morvane Screen Capture"), command, accelerator, plan.release)) {
+        if (store->Bind("Morvane Screen Capture", command, accelerator, plan.release)) {
             settings.desktopShortcut = DesktopShortcut::Bound;
             return;
         }
-        platform::ShowMessage(_("The desktop's settings did not take the shortcut."), "Message",
+        platform::ShowMessage(_("The desktop's settings did not take the shortcut."), _("Message"),
                               wxOK | wxICON_ERROR);
     }
     if (question.IsCheckBoxChecked()) settings.desktopShortcut = DesktopShortcut::DoNotAsk;
@@ -70,17 +71,17 @@ bool TavCaptureDlg::RegisterCaptureHotKey(bool atStart) {
         if (told) return registered;
         told = true;
         platform::ShowMessage(
-            "The system hotkey cannot work on Wayland: it reaches this program only while a "
-            "window of an X11 program has the focus. To capture from anywhere, bind the command "
-            "\"kestrun --capture=fullscreen\" (or window, region, scrolling) to a key in your "
-            "desktop's keyboard shortcut settings.",
-            "Message", wxOK | wxICON_INFORMATION);
+            _("The system hotkey cannot work on Wayland: it reaches this program only while a "
+              "window of an X11 program has the focus. To capture from anywhere, bind the "
+              "command \"kestrun --capture=fullscreen\" (or window, region, scrolling) to a key "
+              "in your desktop's keyboard shortcut settings."),
+            _("Message"), wxOK | wxICON_INFORMATION);
     } else if (!registered && atStart) {
         OfferDesktopShortcut();
     } else if (!registered) {
         platform::ShowMessage(
-            "Failed to register system hotkey, please goto Settings -> System to change it.",
-            "Message", wxOK | wxICON_ERROR);
+            _("Failed to register system hotkey, please goto Settings -> System to change it."),
+            _("Message"), wxOK | wxICON_ERROR);
     }
     return registered;
 }
