@@ -199,19 +199,20 @@ wxString ShortcutOfferText(ShortcutDesktop desktop, const ShortcutPlan& plan,
     switch (plan.kind) {
         case ShortcutPlan::Offer:
             text += wxString::Format(
-                _("Add a shortcut to %s's keyboard shortcuts that runs \"%s\" on %s?"), name,
+                _("Add a shortcut to the keyboard shortcuts of %s that runs \"%s\" on %s?"), name,
                 command, keyName);
             if (!plan.release.empty())
                 text += "\n\n" +
-                        wxString::Format(_("%s's own screenshot tool gives %s up."), name, keyName);
+                        wxString::Format(_("The screenshot tool of %s then no longer uses %s."),
+                                         name, keyName);
             return text;
         case ShortcutPlan::Taken:
             text += plan.holder.command.empty()
-                        ? wxString::Format(_("In %s's keyboard shortcuts you gave %s to one of "
-                                             "its own actions; it stays as it is."),
+                        ? wxString::Format(_("In the keyboard shortcuts of %s, %s is set to one "
+                                             "of its own actions; that stays as it is."),
                                            name, keyName)
-                        : wxString::Format(_("In %s's keyboard shortcuts %s runs \"%s\"; it "
-                                             "stays as it is."),
+                        : wxString::Format(_("In the keyboard shortcuts of %s, %s runs \"%s\"; "
+                                             "that stays as it is."),
                                            name, keyName, plan.holder.command);
             text += " ";
             break;

@@ -113,11 +113,12 @@ TEST(DesktopShortcutOffer, TextsSayWhatHappensAndWhereToBindByHand) {
     plan.kind = ShortcutPlan::Taken;
     plan.holder = Custom("flameshot gui", {"Print"});
     const wxString taken = ShortcutOfferText(ShortcutDesktop::Xfce, plan, "Print Screen", ours);
-    EXPECT_NE(taken.Find("\"flameshot gui\"; it stays as it is"), wxNOT_FOUND) << taken;
+    EXPECT_NE(taken.Find("\"flameshot gui\"; that stays as it is"), wxNOT_FOUND) << taken;
 
     plan.kind = ShortcutPlan::Offer;
     plan.release = {BuiltIn("shell show-screenshot-ui", {}, false)};
     const wxString offer = ShortcutOfferText(ShortcutDesktop::Gnome, plan, "Print Screen", ours);
-    EXPECT_NE(offer.Find("GNOME's own screenshot tool gives Print Screen up"), wxNOT_FOUND)
+    EXPECT_NE(offer.Find("The screenshot tool of GNOME then no longer uses Print Screen"),
+              wxNOT_FOUND)
         << offer;
 }
