@@ -385,6 +385,7 @@ public:
         position = pointer;
         return true;
     }
+    bool PointerInWindow(wxWindow*, wxPoint&) override { return false; }
     bool MovePointer(const wxPoint& position) override {
         pointer = position;
         return true;

@@ -260,6 +260,9 @@ public:
     virtual std::vector<wxRect> Monitors() = 0;
     // The pointer in root pixels; false when it cannot be read.
     virtual bool PointerPosition(wxPoint& position) = 0;
+    // The pointer in device pixels from the top left of a window's client area, finer
+    // than the toolkit's units at a scale above 1; false when it cannot be read.
+    virtual bool PointerInWindow(wxWindow* window, wxPoint& device) = 0;
     // Moves the pointer to a root pixel; false when it cannot.
     virtual bool MovePointer(const wxPoint& position) = 0;
     // Makes the top-level window, not yet shown, cover the whole root window (every

@@ -191,6 +191,7 @@ public:
     // --- desk: monitors, pointer, covering every monitor ---------------------------------
     std::vector<wxRect> Monitors() override;
     bool PointerPosition(wxPoint& position) override;
+    bool PointerInWindow(wxWindow* window, wxPoint& device) override;
     bool MovePointer(const wxPoint& position) override;
     bool CoverDesk(wxWindow* topLevel) override;
     // --- end desk -----------------------------------------------------------------------
