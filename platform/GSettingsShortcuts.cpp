@@ -36,14 +36,11 @@ const GSettingsLayout kGnome = {
     "command",
     {"org.gnome.shell.keybindings", "org.gnome.settings-daemon.plugins.media-keys"}};
 // Budgie keeps GNOME's custom shortcuts; its window manager has keys of its own.
-const GSettingsLayout kBudgie = {
-    "org.gnome.settings-daemon.plugins.media-keys",
-    "custom-keybindings",
-    true,
-    "org.gnome.settings-daemon.plugins.media-keys.custom-keybinding",
-    "/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/",
-    "command",
-    {"com.solus-project.budgie-wm", "org.gnome.settings-daemon.plugins.media-keys"}};
+const GSettingsLayout kBudgie = [] {
+    GSettingsLayout layout = kGnome;
+    layout.builtInSchemas = {"com.solus-project.budgie-wm", kGnome.listSchema};
+    return layout;
+}();
 const GSettingsLayout kCinnamon = {
     "org.cinnamon.desktop.keybindings",
     "custom-list",
