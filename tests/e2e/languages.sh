@@ -4,7 +4,7 @@
 # with the settings dialog under its translated title. Under Arabic and Hebrew,
 # which have no catalogue, the texts stay English and the same keys work. The
 # command line answers in the language too (--help, a mistake), and in English
-# when LANGUAGE asks for C.
+# when LANGUAGE or LC_ALL asks for C.
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/../i18n/locales.sh"
 LOCALE_FOLDER="$E2E_SCRATCH/locales"
@@ -74,6 +74,8 @@ for po in "$KESTRUN_SOURCE_DIR"/po/*.po; do
     LANGUAGE=C check_command_line "$language, LANGUAGE=C"
     [ "$(LANGUAGE=C DISPLAY= "$folder/kestrun" --help)" = "$english_help" ] ||
         fail "$language: --help under LANGUAGE=C is not in English"
+    # A C locale in LC_ALL wins over LANG (the manual page is made so).
+    LC_ALL=C.UTF-8 check_command_line "$language, LC_ALL=C.UTF-8"
 done
 
 for po in "$KESTRUN_SOURCE_DIR"/po/*.po ar he; do
