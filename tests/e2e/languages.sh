@@ -78,6 +78,29 @@ for po in "$KESTRUN_SOURCE_DIR"/po/*.po; do
     LC_ALL=C.UTF-8 check_command_line "$language, LC_ALL=C.UTF-8"
 done
 
+# key_on_keyboard KEYSYM: puts KEYSYM on a key of the keyboard map, on a free key
+# code for the rest of the script, unless a key already has it. A symbol missing from
+# the map is typed by xdotool through a spare key bound for that instant only and taken
+# back at once; the program reads the map anew after such a change, and a late read
+# saw the key without its symbol (Alt+Cyrillic_pe then missed now and then).
+bound_codes=()
+key_on_keyboard() {
+    xmodmap -pke | grep -qw -- "$1" && return 0
+    local code
+    code=$(xmodmap -pke | awk 'NF == 3 { code = $2 } END { print code }')
+    [ -n "$code" ] || fail "no free key code for $1"
+    xmodmap -e "keycode $code = $1"
+    bound_codes+=("$code")
+    wait_until sh -c "xmodmap -pke | grep -qw -- '$1'" || fail "$1 did not come on a key"
+}
+# The display's keyboard map is as before for the scripts after this one.
+unbind_codes() {
+    local code
+    for code in "${bound_codes[@]}"; do xmodmap -e "keycode $code =" || true; done
+    e2e_cleanup
+}
+trap unbind_codes EXIT
+
 for po in "$KESTRUN_SOURCE_DIR"/po/*.po ar he; do
     language=$(basename "$po" .po)
     use_locale "$(locale_of_language "$language")" || fail "no locale for $language"
@@ -88,6 +111,8 @@ for po in "$KESTRUN_SOURCE_DIR"/po/*.po ar he; do
         *) [ "$settings" != Settings ] || fail "$language: \"Settings\" is not translated" ;;
     esac
     key=$(mnemonic_key "$options")
+    # On the keyboard before the program reads its map.
+    key_on_keyboard "$key"
     start_kestrun "$folder/kestrun"
     id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
     press_keys_in "$id" "alt+$key"
