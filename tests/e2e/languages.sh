@@ -82,7 +82,7 @@ done
 # code for the rest of the script, unless a key already has it. A symbol missing from
 # the map is typed by xdotool through a spare key bound for that instant only and taken
 # back at once; the program reads the map anew after such a change, and a late read
-# saw the key without its symbol (Alt+Cyrillic_pe then missed now and then).
+# saw the key without its symbol (Alt+Cyrillic_a then missed now and then).
 bound_codes=()
 key_on_keyboard() {
     xmodmap -pke | grep -qw -- "$1" && return 0

@@ -191,10 +191,22 @@ wait_until tooltip_tells "'Morvane Screen Capture', ''" ||
     fail "the countdown stays after Cancel: $(item_property ToolTip)"
 [ "$(capture_count)" -eq 2 ] || fail "the cancelled delay wrote a file"
 "$folder/kestrun" --capture=fullscreen --delay=2 || fail "--capture --delay was refused"
-saved_capture 3 "a delay that ran out" >/dev/null
+file=$(saved_capture 3 "a delay that ran out")
 wait_until tooltip_tells "'Morvane Screen Capture', ''" ||
     fail "the normal icon did not come back after the delay: $(item_property ToolTip)"
 stays "the icon is not back on the panel after the delay" registered_item
+# The icon's place on the panel: plain in the picture, the countdown's icon gone
+# before the screen was taken; the icon back there now.
+icon_colours() {
+    "$KESTRUN_BUILD_DIR/fixtures/png_colours" "$1" $((icon_x - 8)) $((icon_y - 8)) 16 16 |
+        tail -n +2
+}
+[ "$(icon_colours "$file" | wc -l)" -eq 1 ] || fail "the countdown's icon is in the picture"
+icon_back() {
+    "$KESTRUN_BUILD_DIR/fixtures/grab_root" "$E2E_SCRATCH/now.png" &&
+        [ "$(icon_colours "$E2E_SCRATCH/now.png" | wc -l)" -gt 1 ]
+}
+wait_until icon_back || fail "no icon on the panel after the delay"
 kill "$xembed_watch"
 [ ! -e "$xembed_seen" ] || fail "an XEmbed icon showed beside the StatusNotifier item"
 no_tray_icon || fail "an XEmbed icon shows beside the StatusNotifier item"
