@@ -43,12 +43,12 @@ for height in "${heights[@]}"; do
     xdotool mousemove $((CX + CW / 2)) $((CY + CH / 2))
     started=$EPOCHREALTIME
     xdotool click 1
-    # The file is complete once it reads as a picture.
-    until [ -n "$(ls "$captures"/*.png 2>/dev/null)" ] &&
-        "$fixtures/png_colours" "$(ls "$captures"/*.png | head -1)" 0 0 1 1 >/dev/null 2>&1; do
-        sleep 0.02
-    done
+    # The program writes the file under a hidden temporary name and renames it: once it
+    # shows under its own name it is complete (read back below, after the clock stops).
+    until compgen -G "$captures/*.png" >/dev/null; do sleep 0.005; done
     took=$(awk -v from="$started" -v to="$EPOCHREALTIME" 'BEGIN { printf "%.2f", to - from }')
+    wait_until "$fixtures/png_colours" "$(ls "$captures"/*.png | head -1)" 0 0 1 1 ||
+        fail "$height rows: the file does not read as a picture"
     peak=$(kib "$KESTRUN_PID" VmHWM)
     file=$(ls "$captures"/*.png | head -1)
     result=$("$fixtures/png_compare" numbered "$file" 100 40 8 "$rows") ||

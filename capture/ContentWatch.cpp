@@ -58,9 +58,9 @@ ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest, int 
     Elapsed elapsed(wait);
     Step step;
     Grab last;
-    int lastAt = 0, sameFor = 0, stillFor = 0, movedAt = -1;
+    int lastAt = 0, sameFor = 0, stillFor = 0, movedAt = -1, next = pollMilliseconds;
     for (;;) {
-        const int at = elapsed.Wait(pollMilliseconds);
+        const int at = elapsed.Wait(next);
         Grab now = Take();
         if (!now.Ok()) return step;
         step.motion = MeasureMotion(before.prints, now.prints);
@@ -73,8 +73,11 @@ ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest, int 
         }
         last = std::move(now);
         lastAt = at;
-        const bool arrived = expected != 0 && step.motion.kind == Motion::Moved &&
-                             step.motion.rows == expected && sameFor > 0;
+        const bool there =
+            expected != 0 && step.motion.kind == Motion::Moved && step.motion.rows == expected;
+        const bool arrived = there && sameFor > 0;
+        // Where the step should take it, one more grab soon tells that it stays.
+        next = there ? confirmMilliseconds : pollMilliseconds;
         step.quiet = movedAt >= 0 && (arrived || sameFor >= quietFor);
         step.settled = step.quiet || (movedAt >= 0 && stillFor >= restlessMilliseconds);
         const bool timeUp = movedAt < 0 ? at >= longest : at - movedAt >= longestMoving;

@@ -43,8 +43,10 @@ public:
     // Waits until the area stays put, at most `longest` milliseconds.
     Grab Quiet(int longest) const;
 
-    // How often the area is grabbed while waiting.
+    // How often the area is grabbed while waiting, and how soon after a grab that shows
+    // the content as far as the step should take it.
     static constexpr int pollMilliseconds = 20;
+    static constexpr int confirmMilliseconds = 5;
     // How long the area must stay the same to count as at rest.
     static constexpr int quietMilliseconds = 100;
     // How long a move shorter than the one asked for must stay the same: a smooth scroll

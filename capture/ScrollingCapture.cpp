@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <thread>
 
 #include "capture/CaptureController.h"
 #include "capture/ContentWatch.h"
@@ -82,8 +83,8 @@ struct HookEntries {
     }
 };
 
-// The part `r` (client-area pixels) of a grab of the page area `bounds` as a page; null
-// when the grab holds no such part.
+// The part `r` (client-area pixels) of a grab of the page area `bounds` as a page, its
+// rows not yet hashed; null when the grab holds no such part.
 std::unique_ptr<ScrollPage> PageOf(const ContentWatch::Grab& grab, const PageRect& bounds,
                                    const PageRect& r) {
     const wxRect part(r.left - bounds.left, r.top - bounds.top, r.Width(), r.Height());
@@ -91,7 +92,6 @@ std::unique_ptr<ScrollPage> PageOf(const ContentWatch::Grab& grab, const PageRec
     auto page = std::make_unique<ScrollPage>();
     page->bitmap = grab.picture.GetSubImage(part);
     page->grabbed = page->trimmed = r;
-    page->HashRows();
     return page;
 }
 
@@ -408,7 +408,24 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     bool closed = false;
     bool stoppedAtFileLimit = false;
     const long long fileRowLimit = FileRowLimit(settings);
+    // Each page is hashed and joined on a thread of its own while the window scrolls to
+    // the next one; only that thread touches the stitcher until it is joined.
+    std::thread joining;
+    bool joinFailed = false;
+    auto joined = [&] {
+        if (joining.joinable()) {
+            joining.join();
+            ReportScrolling(stitcher.Pages(), stitcher.Height());
+        }
+        return !joinFailed;
+    };
     for (;;) {
+        if (!joined()) {
+            failed = true;
+            break;
+        }
+        // Escape or the tray icon's menu while the last page was joined.
+        if (stopped()) break;
         // A window that closed (or was hidden) shows whatever lies below it now.
         if (!platform.IsWindowVisible(node.hwnd)) {
             closed = true;
@@ -444,11 +461,14 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         // Neighbours are matched as soon as both exist, so only the rows that stay are
         // kept; the result is the same as matching every pair after the last page.
         auto page = PageOf(current, bounds, r);
-        if (!page || !stitcher.Add(std::move(page), moved)) {
+        if (!page) {
             failed = true;
             break;
         }
-        ReportScrolling(stitcher.Pages(), stitcher.Height());
+        joining = std::thread([&stitcher, &joinFailed, page = std::move(page), moved]() mutable {
+            page->HashRows();
+            joinFailed = !stitcher.Add(std::move(page), moved);
+        });
 
         cap.startWatch(0, 0, 0);
         const int stepRows = means.StepRows();
@@ -502,6 +522,7 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         everMoved = true;
         current = std::move(step.grab);
     }
+    if (!joined()) failed = true;
     // A window that closes during the wait ends the capture as if it had reached its end.
     closed = closed || !platform.IsWindowVisible(node.hwnd);
     const bool stoppedByUser = stopped();
