@@ -380,6 +380,10 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
 }  // namespace
 
 bool WritePng(const wxImage& image, wxOutputStream& stream) {
+    return WritePngInPieces(image, stream, 0);
+}
+
+bool WritePngInPieces(const wxImage& image, wxOutputStream& stream, int pieces) {
     if (!image.IsOk()) return false;
     const int width = image.GetWidth(), height = image.GetHeight();
     const bool grey =
@@ -390,9 +394,12 @@ bool WritePng(const wxImage& image, wxOutputStream& stream) {
 
     // Pieces of 2 MiB at least: each starts its dictionary afresh, which costs a
     // little size (0.1% on a 1920x1080 desktop).
-    const size_t bytes = (source.RowBytes() + 1) * height;
-    const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    const int pieces = int(std::clamp<size_t>(std::min<size_t>(bytes >> 21, height), 1, cores));
+    if (pieces <= 0) {
+        const size_t bytes = (source.RowBytes() + 1) * height;
+        const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+        pieces = int(std::clamp<size_t>(bytes >> 21, 1, cores));
+    }
+    pieces = std::min(pieces, height);  // a row at least in each
     Pieces compressed;
     if (!EncodeOnCores(source, filters, height, DeflateLevel(image), pieces, compressed))
         return false;
