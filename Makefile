@@ -4,6 +4,7 @@
 # make package - build the Debian package (kestrun_VERSION_ARCH.deb in the build folder)
 # make test-sanitized - the sanitized build alone, its tests and short fuzz runs
 # make fuzz   - every fuzz target for FUZZ_SECONDS (300) each in the sanitized build
+# make po   - re-extract the translatable texts into po/kestrun.pot and merge them into po/*.po
 BUILD ?= build
 CMAKE_FLAGS ?= -DKESTRUN_WERROR=ON
 # AddressSanitizer, UndefinedBehaviorSanitizer and the fuzz targets: clang, its own folder.
@@ -16,7 +17,7 @@ FUZZ_SECONDS ?= 300
 # a quiet machine: they are not yet part of make test).
 SANITIZED_TESTS ?= -L unit
 
-.PHONY: all deps build build-sanitized run test test-sanitized fuzz bench package clean
+.PHONY: all deps build build-sanitized run test test-sanitized fuzz bench package po clean
 
 all: build
 
@@ -78,6 +79,9 @@ bench: build
 
 package: build
 	cmake --build $(BUILD) --target package
+
+po: deps
+	scripts/update-po.sh
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

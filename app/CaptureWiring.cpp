@@ -1,9 +1,11 @@
 // The capture engine's host: the layers above the engine, seen through one interface.
 #include "app/CaptureWiring.h"
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
 
 #include "editor/PictureEditor.h"
+#include "output/CaptureNotice.h"
 #include "output/OutputTargets.h"
 #include "overlay/TavCountdownWindow.h"
 #include "overlay/TavFullScreenDlg.h"
@@ -73,6 +75,15 @@ void DeliverCapture(const Picture& picture, bool edit,
     if (EditPicture(picture, edited)) send(edited);
 }
 
+void EditNoticedCapture(const Picture& picture) {
+    CaptureController& controller = CaptureController::Get();
+    // Busy as during a capture's own edit: a hot key meanwhile is dropped, and a second
+    // notice's Edit does not stack another editor on this one.
+    if (controller.busy.exchange(true)) return;
+    DeliverCapture(picture, true, [](const Picture& edited) { ::SendToTargets(edited); });
+    controller.busy = false;
+}
+
 bool SelectOnOverlay(const SharedPicture& screen, WindowNode& tree, OverlaySelection& selection) {
     TavFullScreenDlg overlay;
     overlay.frozenScreen = screen;
@@ -118,4 +129,8 @@ private:
 void InstallCaptureHost() {
     static ProgramCaptureHost host;
     CaptureController::Get().SetHost(&host);
+    SetNoticeEditor([](const wxImage& picture) {
+        // Out of the notification service's signal first: the editor runs a modal loop.
+        if (wxTheApp) wxTheApp->CallAfter([picture] { EditNoticedCapture(picture); });
+    });
 }

@@ -5,13 +5,20 @@
 
 #include "capture/CaptureController.h"
 
-// Gives the capture controller the program's host; call once at start-up.
+// Gives the capture controller the program's host, and the capture notices their
+// Edit; call once at start-up.
 void InstallCaptureHost();
 
 // Hands a finished capture to `send`: through the picture editor first when `edit`, and
-// then only when the user sends it (nothing when the user discards it).
+// then only when the user sends it (nothing when the user discards it). Every way to
+// the editor and on to the targets goes through here.
 void DeliverCapture(const Picture& picture, bool edit,
                     const std::function<void(const Picture&)>& send);
+
+// Edit on a capture's notice: the editor on that picture, and on Send the edited
+// picture goes to the targets as a new capture (a file already written stays as it
+// is). Ignored while a capture or another such edit runs.
+void EditNoticedCapture(const Picture& picture);
 
 // Runs the selection overlay on the frozen screen; false when the user cancelled.
 bool SelectOnOverlay(const SharedPicture& screen, WindowNode& tree, OverlaySelection& selection);

@@ -12,7 +12,6 @@
 
 #include "app/CaptureWiring.h"
 #include "capture/CaptureController.h"
-#include "editor/PictureEditor.h"
 #include "output/ImageFile.h"
 #include "platform/MessageBox.h"
 #include "settings/CaptureSettings.h"
@@ -45,18 +44,17 @@ public:
     }
     void SendToTargets(const Picture& picture) override {
         if (!picture.IsOk()) return;
-        Picture edited;
-        if (edit) {
-            // The editor is the user's own window: its question shows as a box there,
-            // not on standard error.
-            platform::MessageBoxFunction toStandardError = platform::SetMessageBox({});
-            discarded = !EditPicture(picture, edited);
-            platform::SetMessageBox(toStandardError);
-            if (discarded) return;
-        }
-        delivered = true;
-        written = WriteCaptureFile(edit ? edited : picture, fileType, path);
-        error = errno;
+        // The editor is the user's own window: its question shows as a box there, not
+        // on standard error.
+        platform::MessageBoxFunction toStandardError;
+        if (edit) toStandardError = platform::SetMessageBox({});
+        DeliverCapture(picture, edit, [this](const Picture& sent) {
+            delivered = true;
+            written = WriteCaptureFile(sent, fileType, path);
+            error = errno;
+        });
+        if (edit) platform::SetMessageBox(toStandardError);
+        discarded = !delivered;
     }
     void CaptureEnded() override {}
     void KeepResponsive() override { KeepProgramResponsive(); }

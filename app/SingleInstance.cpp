@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <wx/app.h>
 #include <wx/ffile.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include <cerrno>
@@ -257,12 +258,12 @@ bool CheckSingleInstance(wxSingleInstanceChecker*& instanceChecker, TavServer& s
     }
     if (!folder.empty() && FirstInstanceIsBusy(folder + "/" + InstanceCheckerName)) {
         platform::ShowMessage(
-            "Morvane Screen Capture is already running and busy with a capture; it was not "
-            "started again.",
-            "Message", wxOK | wxICON_INFORMATION, nullptr);
+            _("Morvane Screen Capture is already running and busy with a capture; it was not "
+              "started again."),
+            _("Message"), wxOK | wxICON_INFORMATION, nullptr);
         return true;
     }
-    platform::ShowMessage("Failed to make connection to another instance", "Connection Error", wxOK,
-                          nullptr);
+    platform::ShowMessage(_("Failed to make connection to another instance"), _("Connection Error"),
+                          wxOK, nullptr);
     return false;
 }

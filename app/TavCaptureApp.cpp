@@ -9,6 +9,7 @@
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/translation.h>
 #include <wx/xrc/xmlres.h>
 
 #include <csignal>
@@ -19,6 +20,7 @@
 #include "app/OneShotCapture.h"
 #include "app/SingleInstance.h"
 #include "app/TavDebugReport.h"
+#include "app/Translations.h"
 #include "overlay/AppIcons.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -38,6 +40,9 @@ CommandLineRequest TavCaptureApp::request;
 bool TavCaptureApp::OnInit() {
     // --- Crash handling: fatal errors reach the crash hooks. ---
     wxHandleFatalExceptions(true);
+
+    // --- The user's language, before the first text is shown. ---
+    UseUserLanguage(platform::Get().ExecutableFolder());
 
     // --- Single instance: a second start hands over to the first and ends here. A
     // one-shot capture runs on its own instead, beside any running instance. ---
@@ -168,10 +173,10 @@ void TavCaptureApp::ReportMissingResources(const wxString& archive) {
         wxLog::SetActiveTarget(previous);
     }
     platform::ShowMessage(
-        wxString::Format("The program's resource file is missing or damaged:\n%s\n\n"
-                         "Please reinstall Morvane Screen Capture.",
+        wxString::Format(_("The program's resource file is missing or damaged:\n%s\n\n"
+                           "Please reinstall Morvane Screen Capture."),
                          archive),
-        "Morvane Screen Capture", wxOK | wxICON_ERROR);
+        _("Morvane Screen Capture"), wxOK | wxICON_ERROR);
     exitStatus = EXIT_FAILURE;
 }
 

@@ -4,6 +4,7 @@
 
 #include <wx/log.h>
 #include <wx/process.h>
+#include <wx/translation.h>
 #include <wx/txtstrm.h>
 #include <wx/utils.h>
 
@@ -68,10 +69,10 @@ TavDebugReport::TavDebugReport()
 
 bool TavDebugReport::OnServerReply(const wxArrayString& reply) {
     if (reply.IsEmpty()) {
-        wxLogError("Didn't receive the expected server reply.");
+        wxLogError(_("Didn't receive the expected server reply."));
         return false;
     }
-    wxString text = "Server replied:\n";
+    wxString text = _("Server replied:\n");
     for (const wxString& line : reply) text += "\t" + line + "\n";
     wxLogMessage("%s", text);
     return true;
@@ -83,7 +84,7 @@ bool TavDebugReport::DoProcess() {
     if (!wxDebugReportCompress::DoProcess()) return false;
     wxString lower = uploadAddress.Lower();
     if (!lower.StartsWith("http://") && !lower.StartsWith("https://")) {
-        wxLogError("The crash report address \"%s\" is not a web address.", uploadAddress);
+        wxLogError(_("The crash report address \"%s\" is not a web address."), uploadAddress);
         return false;
     }
 
@@ -107,12 +108,12 @@ bool TavDebugReport::DoProcess() {
     ReadLines(process->GetErrorStream(), errors);
 
     if (rc == -1) {
-        wxLogError("Failed to execute curl, please install it in PATH.");
+        wxLogError(_("Failed to execute curl, please install it in PATH."));
         return false;
     }
     if (rc != 0) {
         for (const wxString& line : errors) wxLogWarning("%s", line);
-        wxLogError("Failed to upload the debug report (error code %d).", static_cast<int>(rc));
+        wxLogError(_("Failed to upload the debug report (error code %d)."), static_cast<int>(rc));
         return false;
     }
     return OnServerReply(output);
@@ -137,9 +138,9 @@ void SendCrashReport() {
             std::lock_guard<std::mutex> lock(failedChecksMutex);
             checks = failedChecks;
         }
-        if (!checks.empty()) report.AddText("checks.txt", checks, "Failed toolkit checks");
+        if (!checks.empty()) report.AddText("checks.txt", checks, _("Failed toolkit checks"));
         if (wxDebugReportPreviewStd().Show(report) && report.Process())
-            wxLogMessage("Report successfully uploaded.");
+            wxLogMessage(_("Report successfully uploaded."));
     }
     wxLog::FlushActive();
 }

@@ -1,8 +1,8 @@
 // One capture from request to output: which steps each capture mode takes.
 #include "capture/CaptureController.h"
 
-#include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -114,20 +114,22 @@ bool CaptureController::FixedRegionUsable(const wxRect& fixed) {
     const long long margin = 2LL * FrameStyle::FromSettings().Margin();
     wxString problem;
     if (fixed.width <= 0 || fixed.height <= 0) {
-        problem = "The fixed region must be at least one pixel wide and high.";
+        problem = _("The fixed region must be at least one pixel wide and high.");
     } else if (!PictureSizeAllowed(fixed.width + margin, fixed.height + margin)) {
         ReportPictureTooLarge(fixed.width + margin, fixed.height + margin);
         return false;
     } else if (fixed.x < SettingLimits::MinCoordinate || fixed.x > SettingLimits::MaxCoordinate ||
                fixed.y < SettingLimits::MinCoordinate || fixed.y > SettingLimits::MaxCoordinate) {
-        problem = wxString::Format("Its start point must lie between %d and %d in both directions.",
-                                   SettingLimits::MinCoordinate, SettingLimits::MaxCoordinate);
+        problem =
+            wxString::Format(_("Its start point must lie between %d and %d in both directions."),
+                             SettingLimits::MinCoordinate, SettingLimits::MaxCoordinate);
     }
     if (problem.empty()) return true;
-    platform::ShowMessage(wxString::Format("The fixed region (%d, %d) of %d x %d pixels cannot be "
-                                           "captured.\n%s",
-                                           fixed.x, fixed.y, fixed.width, fixed.height, problem),
-                          "Error", wxOK | wxICON_ERROR);
+    platform::ShowMessage(
+        wxString::Format(_("The fixed region (%d, %d) of %d x %d pixels cannot be "
+                           "captured.\n%s"),
+                         fixed.x, fixed.y, fixed.width, fixed.height, problem),
+        _("Error"), wxOK | wxICON_ERROR);
     return false;
 }
 
@@ -192,14 +194,14 @@ bool CaptureController::WaylandSelection(int& mode, OverlaySelection& selection)
     // Said once a run: the user learns it the first time and knows it afterwards.
     static bool toldScrolling = false, toldWindows = false;
     const auto tellOnce = [](bool& told, const char* text) {
-        if (!told) platform::ShowMessage(text, "Message", wxOK | wxICON_INFORMATION);
+        if (!told) platform::ShowMessage(text, _("Message"), wxOK | wxICON_INFORMATION);
         told = true;
     };
     if (mode == CaptureMode::Scrolling) {
         // No way to scroll another program's window or read it live there.
         tellOnce(toldScrolling,
-                 "On Wayland a window cannot be scrolled for a capture: the visible part of "
-                 "the window is captured.");
+                 _("On Wayland a window cannot be scrolled for a capture: the visible part of "
+                   "the window is captured."));
         mode = CaptureMode::Window;
     }
     // The window tree holds only X11 programs' windows; under the pointer anywhere else
@@ -207,8 +209,8 @@ bool CaptureController::WaylandSelection(int& mode, OverlaySelection& selection)
     // window the user sees there. A region drawn around it captures that window.
     if (mode != CaptureMode::Window || selection.hit.node != &root) return true;
     tellOnce(toldWindows,
-             "On Wayland only windows of X11 programs can be picked. Drag a rectangle around "
-             "the window to capture it.");
+             _("On Wayland only windows of X11 programs can be picked. Drag a rectangle around "
+               "the window to capture it."));
     CaptureSettings& settings = Settings();
     const int modeBefore = settings.mode;
     const bool fixedStart = settings.regionFixedStartPoint,

@@ -4,6 +4,7 @@
 #include <wx/app.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <cstring>
@@ -36,8 +37,8 @@ bool PictureSizeAllowed(long long width, long long height) {
 
 wxString PictureTooLargeMessage(long long width, long long height) {
     return wxString::Format(
-        "The picture would be %lld x %lld pixels, which is too large to capture.\n"
-        "A capture can hold at most %lld pixels.",
+        _("The picture would be %lld x %lld pixels, which is too large to capture.\n"
+          "A capture can hold at most %lld pixels."),
         width, height, maxPicturePixels);
 }
 

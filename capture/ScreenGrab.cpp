@@ -1,6 +1,8 @@
 // Screen grabbing: the frozen screen with the cursor, and regions cut out of it.
 #include "capture/ScreenGrab.h"
 
+#include <wx/translation.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -59,8 +61,8 @@ SharedPicture CaptureController::GrabScreen() {
             *picture = std::move(portal);
             grabbed = screenFromPortal = true;
         } else if (wayland) {
-            platform::ShowMessage("Failed to capture the screen: " + error + ".", "Error",
-                                  wxOK | wxICON_ERROR);
+            platform::ShowMessage(wxString::Format(_("Failed to capture the screen: %s."), error),
+                                  _("Error"), wxOK | wxICON_ERROR);
         }
     }
     if (grabbed) screen = picture;

@@ -4,6 +4,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/translation.h>
 
 #include <algorithm>
 #include <climits>
@@ -28,9 +29,9 @@ using Command = Platform::ScrollCommand;
 
 bool AskTallCapture() {
     return platform::ShowMessage(
-               "Warning: the height of captured scroll window is greater than 10,000 "
-               "pixels,\ncontinue to capture it?",
-               "Message", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING) == wxYES;
+               _("Warning: the height of captured scroll window is greater than 10,000 "
+                 "pixels,\ncontinue to capture it?"),
+               _("Message"), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING) == wxYES;
 }
 
 // The client area's corner on the screen.
@@ -387,8 +388,11 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         if (!PictureSizeAllowed(r.Width() + 2LL * m,
                                 (long long)stitcher.Height() + r.Height() + 2LL * m)) {
             wxLogWarning(
-                "The scrolled window is taller than one picture can hold; the capture "
-                "ends after %d rows.",
+                wxPLURAL("The scrolled window is taller than one picture can hold; the capture "
+                         "ends after %d row.",
+                         "The scrolled window is taller than one picture can hold; the capture "
+                         "ends after %d rows.",
+                         stitcher.Height()),
                 stitcher.Height());
             break;
         }
@@ -445,10 +449,14 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     scrolling = false;
     if (failed || stitcher.Pages() == 0) return false;
     if (closed)
-        platform::ShowMessage(wxString::Format("The window closed during the capture; the "
-                                               "picture shows the %d pages captured before.",
-                                               stitcher.Pages()),
-                              "Message", wxOK | wxICON_WARNING);
+        platform::ShowMessage(
+            wxString::Format(wxPLURAL("The window closed during the capture; the "
+                                      "picture shows the %d page captured before.",
+                                      "The window closed during the capture; the "
+                                      "picture shows the %d pages captured before.",
+                                      stitcher.Pages()),
+                             stitcher.Pages()),
+            _("Message"), wxOK | wxICON_WARNING);
     if (!everMoved && !means.wheel && !failed && !closed && !stoppedAtFileLimit && !stoppedByUser)
         platform::ShowMessage(_("Neither the mouse wheel nor the Page Down key moved the "
                                 "content at the picked point: the picture shows the one page "
@@ -456,11 +464,15 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
                               _("Message"), wxOK | wxICON_INFORMATION);
     if (stoppedAtFileLimit)
         platform::ShowMessage(
-            wxString::Format(
-                "A JPEG file holds at most 65,500 rows: the capture stopped there, after "
-                "%d pages. Choose PNG as the file type for taller pictures.",
-                stitcher.Pages()),
-            "Message", wxOK | wxICON_WARNING);
+            wxString::Format(wxPLURAL("A JPEG file holds at most 65,500 rows: the capture stopped "
+                                      "there, after %d page. Choose PNG as the file type for "
+                                      "taller pictures.",
+                                      "A JPEG file holds at most 65,500 rows: the capture stopped "
+                                      "there, after %d pages. Choose PNG as the file type for "
+                                      "taller pictures.",
+                                      stitcher.Pages()),
+                             stitcher.Pages()),
+            _("Message"), wxOK | wxICON_WARNING);
 
     const FrameStyle style = FrameStyle::FromSettings();
     if (!stitcher.Finish(out, style.Margin())) return false;

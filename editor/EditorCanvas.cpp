@@ -10,6 +10,8 @@
 
 #include "editor/LabelShapes.h"
 #include "editor/ShapeFactory.h"
+#include "platform/DeskGeometry.h"
+#include "platform/Platform.h"
 
 namespace {
 constexpr double ZoomStep = 1.25;
@@ -331,10 +333,23 @@ void EditorCanvas::DeleteSelection() {
     document.RemoveShape(index);
 }
 
+wxPoint2DDouble EditorCanvas::PictureAt(const wxMouseEvent& event) const {
+    const int scale = wxRound(mapping.Scale());
+    if (scale <= 1) return mapping.ToPicture(event.GetPosition());
+    // At a scale above 1 the toolkit reports the pointer in its own, coarser units: a mark
+    // would start or end up to a pixel away from it. The device pixel is read, and taken
+    // while it still lies in the event's unit.
+    const DeskMapping view(wxPoint(0, 0), scale);
+    wxPoint read;
+    const bool known = platform::Get().PointerInWindow(const_cast<EditorCanvas*>(this), read);
+    return mapping.DeviceToPicture(
+        view.PointerToDevice(event.GetPosition(), known ? &read : nullptr));
+}
+
 void EditorCanvas::OnLeftDown(wxMouseEvent& event) {
     SetFocus();
     if (drag != Drag::None) return;
-    const wxPoint2DDouble at = mapping.ToPicture(event.GetPosition());
+    const wxPoint2DDouble at = PictureAt(event);
     if (text) {
         if (text->HitTest(at, Slack())) return;
         FinishText();
@@ -398,7 +413,7 @@ void EditorCanvas::OnMiddleDown(wxMouseEvent& event) {
 
 void EditorCanvas::OnMotion(wxMouseEvent& event) {
     if (drag == Drag::None) return;
-    const wxPoint2DDouble at = mapping.ToPicture(event.GetPosition());
+    const wxPoint2DDouble at = PictureAt(event);
     switch (drag) {
         case Drag::Draw: {
             const wxRect before = drawing->Bounds();

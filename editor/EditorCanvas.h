@@ -51,6 +51,8 @@ private:
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
+    // The picture point under the pointer of a mouse event, to the device pixel.
+    wxPoint2DDouble PictureAt(const wxMouseEvent& event) const;
     void OnLeftDown(wxMouseEvent& event);
     void OnMiddleDown(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);

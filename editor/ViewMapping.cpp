@@ -64,6 +64,11 @@ wxPoint2DDouble ViewMapping::ToPicture(const wxPoint& logical) const {
                            (logical.y * scale - origin.y) / zoom);
 }
 
+wxPoint2DDouble ViewMapping::DeviceToPicture(const wxPoint& device) const {
+    const wxPoint origin = Origin();
+    return wxPoint2DDouble((device.x - origin.x) / zoom, (device.y - origin.y) / zoom);
+}
+
 wxPoint2DDouble ViewMapping::ToLogical(const wxPoint2DDouble& p) const {
     const wxPoint origin = Origin();
     return wxPoint2DDouble((p.m_x * zoom + origin.x) / scale, (p.m_y * zoom + origin.y) / scale);

@@ -33,6 +33,8 @@ public:
     wxSize ViewDevice() const;
 
     wxPoint2DDouble ToPicture(const wxPoint& logical) const;
+    // The same from a device pixel of the view, finer than a logical unit at a scale above 1.
+    wxPoint2DDouble DeviceToPicture(const wxPoint& device) const;
     wxPoint2DDouble ToLogical(const wxPoint2DDouble& picturePoint) const;
     // The logical rectangle that shows `area` of the picture, grown to whole units.
     wxRect ToLogical(const wxRect& area) const;

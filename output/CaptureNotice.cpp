@@ -7,27 +7,64 @@
 #include <wx/intl.h>
 
 #include <algorithm>
+#include <deque>
+#include <memory>
+#include <utility>
 
+#include "platform/MessageBox.h"
 #include "platform/Platform.h"
 #include "settings/CaptureSettings.h"
 
 namespace {
 constexpr int kThumbnailSide = 256;
+// Notices that no server closes must not keep every full-size capture alive: the
+// last few keep theirs for Edit, older ones fall back to their saved file.
+constexpr size_t kHeldPictures = 3;
+
+NoticeEditor& InstalledEditor() {
+    static NoticeEditor editor;
+    return editor;
+}
+
+// The picture of a recent notice, shared with its action handler.
+std::weak_ptr<const wxImage> HoldForNotice(const wxImage& picture) {
+    static std::deque<std::shared_ptr<const wxImage>> held;
+    if (held.size() >= kHeldPictures) held.pop_front();
+    held.push_back(std::make_shared<const wxImage>(picture));
+    return held.back();
+}
+
+void EditFromNotice(const wxString& savedPath, const wxImage& picture) {
+    const NoticeEditor& editor = InstalledEditor();
+    if (!editor) return;
+    if (picture.IsOk()) return editor(picture);
+    wxImage saved;
+    if (!savedPath.empty() && wxFileExists(savedPath) && saved.LoadFile(savedPath))
+        return editor(saved);
+    platform::ShowMessage(_("This capture is no longer at hand: capture it again to edit it."),
+                          _("Message"), wxOK | wxICON_INFORMATION);
+}
 }  // namespace
 
-platform::DesktopNotifier::Notice CaptureNotice(const wxString& savedPath, bool copied) {
+NoticeEditor SetNoticeEditor(NoticeEditor editor) {
+    return std::exchange(InstalledEditor(), std::move(editor));
+}
+
+platform::DesktopNotifier::Notice CaptureNotice(const wxString& savedPath, bool copied,
+                                                bool editable) {
     platform::DesktopNotifier::Notice notice;
     notice.title = _("Screen captured");
     if (savedPath.empty()) {
         if (copied) notice.body = _("Copied to the clipboard");
-        return notice;
+    } else {
+        notice.body = wxFileName(savedPath).GetFullName();
+        // A click on the notice opens the picture, as its first button does.
+        notice.actions = {{"default", _("Open")},
+                          {"open", _("Open")},
+                          {"show-in-folder", _("Show in folder")},
+                          {"copy-path", _("Copy path")}};
     }
-    notice.body = wxFileName(savedPath).GetFullName();
-    // A click on the notice opens the picture, as its first button does.
-    notice.actions = {{"default", _("Open")},
-                      {"open", _("Open")},
-                      {"show-in-folder", _("Show in folder")},
-                      {"copy-path", _("Copy path")}};
+    if (editable && !notice.body.empty()) notice.actions.emplace_back("edit", _("Edit"));
     return notice;
 }
 
@@ -40,7 +77,9 @@ wxImage CaptureThumbnail(const wxImage& picture) {
     return picture.Scale(w, h, wxIMAGE_QUALITY_BOX_AVERAGE);
 }
 
-void RunCaptureNoticeAction(const wxString& key, const wxString& savedPath) {
+void RunCaptureNoticeAction(const wxString& key, const wxString& savedPath,
+                            const wxImage& picture) {
+    if (key == "edit") return EditFromNotice(savedPath, picture);
     if (savedPath.empty()) return;
     if (key == "default" || key == "open") {
         platform::Get().OpenFile(savedPath);
@@ -54,9 +93,14 @@ void RunCaptureNoticeAction(const wxString& key, const wxString& savedPath) {
 
 void NotifyCapture(const wxImage& picture, const wxString& savedPath, bool copied) {
     if (!Settings().notifyAfterCapture) return;
-    platform::DesktopNotifier::Notice notice = CaptureNotice(savedPath, copied);
+    const bool editable = static_cast<bool>(InstalledEditor());
+    platform::DesktopNotifier::Notice notice = CaptureNotice(savedPath, copied, editable);
     if (notice.body.empty()) return;  // nothing went anywhere
     notice.thumbnail = CaptureThumbnail(picture);
-    platform::Notifier().Show(
-        notice, [savedPath](const wxString& key) { RunCaptureNoticeAction(key, savedPath); });
+    std::weak_ptr<const wxImage> held;
+    if (editable) held = HoldForNotice(picture);
+    platform::Notifier().Show(notice, [savedPath, held](const wxString& key) {
+        const std::shared_ptr<const wxImage> picture = held.lock();
+        RunCaptureNoticeAction(key, savedPath, picture ? *picture : wxImage());
+    });
 }

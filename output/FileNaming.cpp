@@ -3,6 +3,7 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/translation.h>
 
 #include <utility>
 
@@ -121,6 +122,6 @@ bool RemoveInvalidFileNameChars(wxString& text) {
         removed = true;
     }
     if (!removed) return true;
-    platform::ShowMessage("Invalid characters for Windows file name!", "Error", wxOK);
+    platform::ShowMessage(_("Invalid characters for Windows file name!"), _("Error"), wxOK);
     return false;
 }

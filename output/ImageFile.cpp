@@ -7,6 +7,7 @@
 #include <wx/imagpng.h>
 #include <wx/msgdlg.h>
 #include <wx/mstream.h>
+#include <wx/translation.h>
 #include <wx/wfstream.h>
 
 #include <cerrno>
@@ -34,8 +35,10 @@ wxString AskSaveAsPath() {
     const wxString folder = !settings.lastSaveFolder.empty() && wxDirExists(settings.lastSaveFolder)
                                 ? settings.lastSaveFolder
                                 : settings.captureFolderName;
-    wxFileDialog dialog(nullptr, "Save as ...", folder, ExpandedAutoFileName() + "." + ext,
-                        ext + " files (*." + ext + ")|*." + ext, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(nullptr, _("Save as ..."), folder, ExpandedAutoFileName() + "." + ext,
+                        // TRANSLATORS: %s is the file type's extension, such as png.
+                        wxString::Format(_("%s files"), ext) + " (*." + ext + ")|*." + ext,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     const SaveAsRunner& runner = CurrentSaveAsRunner();
     wxString path;
     if (runner)
@@ -49,9 +52,9 @@ wxString AskSaveAsPath() {
         path += "." + ext;
         if (wxFileExists(path)) {
             const int reply = platform::ShowMessage(
-                wxString::Format("The file \"%s\" already exists. Do you want to replace it?",
+                wxString::Format(_("The file \"%s\" already exists. Do you want to replace it?"),
                                  wxFileName(path).GetFullName()),
-                "Save as ...", wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
+                _("Save as ..."), wxYES_NO | wxNO_DEFAULT | wxICON_WARNING);
             if (reply != wxYES) return wxString();
         }
     }
@@ -220,20 +223,20 @@ bool WriteCaptureFile(const wxImage& picture, int fileType, const wxString& path
 wxString WriteFailureReason(int error) {
     switch (error) {
         case 0:
-            return "The picture could not be encoded.";
+            return _("The picture could not be encoded.");
         case ENOSPC:
         case EDQUOT:
-            return "There is no space left on the disk.";
+            return _("There is no space left on the disk.");
         case EACCES:
         case EPERM:
-            return "You have no permission to write there.";
+            return _("You have no permission to write there.");
         case EROFS:
-            return "The disk is read-only.";
+            return _("The disk is read-only.");
         case ENAMETOOLONG:
-            return "The file name is too long.";
+            return _("The file name is too long.");
         case ENOENT:
         case ENOTDIR:
-            return "The folder does not exist.";
+            return _("The folder does not exist.");
         default:
             return wxString::FromUTF8(std::strerror(error)) + ".";
     }

@@ -2,6 +2,7 @@
 #include "output/OutputTargets.h"
 
 #include <wx/clipbrd.h>
+#include <wx/translation.h>
 
 #include <cerrno>
 
@@ -80,9 +81,9 @@ void SendToTargets(const Picture& picture) {
         return;
     }
     if (path.empty()) {
-        platform::ShowMessage(wxString::Format("Failed to save image file!\n\n%s\n%s", failedPath,
-                                               WriteFailureReason(error)),
-                              "Message", wxOK | wxICON_ERROR);
+        platform::ShowMessage(wxString::Format(_("Failed to save image file!\n\n%s\n%s"),
+                                               failedPath, WriteFailureReason(error)),
+                              _("Message"), wxOK | wxICON_ERROR);
         return;
     }
     NotifyCapture(picture, path, copied);

@@ -2,6 +2,7 @@
 #include "overlay/TavTipRegion.h"
 
 #include <wx/dc.h>
+#include <wx/translation.h>
 #include <wx/window.h>
 
 #include "overlay/MagnifierGeometry.h"
@@ -17,12 +18,12 @@ TavTipRegion::~TavTipRegion() {
 
 void TavTipRegion::BuildImage() {
     static const wxString lines[6] = {
-        "Capture Tips:",
-        "- Click and hold the left mouse",
-        "  button to select a region.",
-        "- Release the left button: Capture.",
-        "- Right Click / Escape: Cancel.",
-        "- Arrow Keys: Move mouse by pixel.",
+        _("Capture Tips:"),
+        _("- Click and hold the left mouse"),
+        _("  button to select a region."),
+        _("- Release the left button: Capture."),
+        _("- Right Click / Escape: Cancel."),
+        _("- Arrow Keys: Move mouse by pixel."),
     };
     DrawTipImage(*this, lines);
 }

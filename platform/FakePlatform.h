@@ -346,6 +346,7 @@ public:
     }
     bool WaitWindowOffScreen(wxWindow*, int) override { return true; }
     bool TakeOverPainting(wxWindow*, std::function<bool(wxDC&, int)>) override { return false; }
+    bool SetMnemonic(wxWindow*, wxUniChar) override { return false; }
     // --- end hot key --------------------------------------------------------------------
 
     // --- single instance, tray, opening files and addresses -----------------------------
@@ -387,6 +388,7 @@ public:
         position = pointer;
         return true;
     }
+    bool PointerInWindow(wxWindow*, wxPoint&) override { return false; }
     bool MovePointer(const wxPoint& position) override {
         pointer = position;
         return true;

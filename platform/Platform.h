@@ -235,6 +235,10 @@ public:
     // cannot be taken over.
     virtual bool TakeOverPainting(wxWindow* control,
                                   std::function<bool(wxDC& dc, int state)> paint) = 0;
+    // Makes Alt+letter in the control's window activate the control, as the mnemonic
+    // of a native label would (a control that draws its own label has none); a
+    // letter of 0 removes it. False when the control is not in a window yet.
+    virtual bool SetMnemonic(wxWindow* control, wxUniChar letter) = 0;
     // --- end hot key --------------------------------------------------------------------
 
     // --- single instance, tray, opening files and addresses -----------------------------
@@ -259,6 +263,9 @@ public:
     virtual std::vector<wxRect> Monitors() = 0;
     // The pointer in root pixels; false when it cannot be read.
     virtual bool PointerPosition(wxPoint& position) = 0;
+    // The pointer in device pixels from the top left of a window's client area, finer
+    // than the toolkit's units at a scale above 1; false when it cannot be read.
+    virtual bool PointerInWindow(wxWindow* window, wxPoint& device) = 0;
     // Moves the pointer to a root pixel; false when it cannot.
     virtual bool MovePointer(const wxPoint& position) = 0;
     // Makes the top-level window, not yet shown, cover the whole root window (every

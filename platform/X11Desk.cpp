@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 #include <wx/toplevel.h>
 
+#include <cmath>
+
 #include "platform/X11ErrorTrap.h"
 #include "platform/X11Platform.h"
 
@@ -65,6 +67,21 @@ bool X11Platform::PointerPosition(wxPoint& position) {
         trap.Failed())
         return false;
     position = wxPoint(rootX, rootY);
+    return true;
+}
+
+bool X11Platform::PointerInWindow(wxWindow* window, wxPoint& device) {
+    GdkWindow* drawing = window ? window->GTKGetDrawingWindow() : nullptr;
+    if (!drawing) return false;
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(drawing));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return false;
+    // The toolkit keeps the server's device pixel as a fraction of its own unit here.
+    double x = 0, y = 0;
+    gdk_window_get_device_position_double(drawing, pointer, &x, &y, nullptr);
+    const int scale = gdk_window_get_scale_factor(drawing);
+    device =
+        wxPoint(static_cast<int>(std::lround(x * scale)), static_cast<int>(std::lround(y * scale)));
     return true;
 }
 

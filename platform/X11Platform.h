@@ -156,6 +156,7 @@ public:
     bool WaitWindowOffScreen(wxWindow* topLevel, int timeoutMs) override;
     bool TakeOverPainting(wxWindow* control,
                           std::function<bool(wxDC& dc, int state)> paint) override;
+    bool SetMnemonic(wxWindow* control, wxUniChar letter) override;
 
 private:
     // One registered hot key: the grabbed key code with its modifier mask.
@@ -190,6 +191,7 @@ public:
     // --- desk: monitors, pointer, covering every monitor ---------------------------------
     std::vector<wxRect> Monitors() override;
     bool PointerPosition(wxPoint& position) override;
+    bool PointerInWindow(wxWindow* window, wxPoint& device) override;
     bool MovePointer(const wxPoint& position) override;
     bool CoverDesk(wxWindow* topLevel) override;
     // --- end desk -----------------------------------------------------------------------

@@ -8,6 +8,9 @@ packages=(
   libwxgtk3.2-dev libgtk-3-dev libx11-dev libxext-dev libxfixes-dev libxtst-dev libxdamage-dev
   libx11-xcb-dev libxcb-shape0-dev
   libcurl4-openssl-dev nettle-dev libdeflate-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+  # translations: extraction from the code (xgettext) and the layouts (wxrc), the
+  # catalogues compiled (msgfmt); the toolkit's own catalogues; the test script's locales
+  gettext wx-common wx3.2-i18n locales
   # run: the crash report is uploaded with curl
   curl
   # test: private display, window manager, tray host, input and clipboard tools,

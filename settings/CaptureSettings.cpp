@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/sstream.h>
 #include <wx/stream.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -371,8 +372,8 @@ void CaptureSettings::OpenStore() {
     }
     if (cut)
         wxLogWarning(
-            "The settings file '%s' is larger than %zu bytes; only its beginning was read, and "
-            "the settings after it have their default values.",
+            _("The settings file '%s' is larger than %zu bytes; only its beginning was read, and "
+              "the settings after it have their default values."),
             storePath, maxStoreBytes);
     store->SetExpandEnvVars(false);  // a "$" in a folder or program path is literal
     store->SetPath("/");

@@ -13,6 +13,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 #include <wx/valtext.h>
 #include <wx/xrc/xmlres.h>
 
@@ -129,10 +130,10 @@ TavCaptureDlg::TavCaptureDlg() {
     for (const char* name : modeButtonNames)
         Button(name)->Bind(wxEVT_LEFT_DCLICK, &TavCaptureDlg::OnModeButtonDoubleClick, this);
 
-    Button("ID_BITMAPBUTTON_WINDOW")->SetLabel("Window");
-    Button("ID_BITMAPBUTTON_REGION")->SetLabel("Region");
-    Button("ID_BITMAPBUTTON_SCROLLING")->SetLabel("Scrolling");
-    Button("ID_BITMAPBUTTON_FULLSCREEN")->SetLabel("FullScreen");
+    Button("ID_BITMAPBUTTON_WINDOW")->SetLabel(_("&Window"));
+    Button("ID_BITMAPBUTTON_REGION")->SetLabel(_("&Region"));
+    Button("ID_BITMAPBUTTON_SCROLLING")->SetLabel(_("&Scrolling"));
+    Button("ID_BITMAPBUTTON_FULLSCREEN")->SetLabel(_("&FullScreen"));
     // The mode buttons stay pressed in: a screen reader tells which one is.
     for (const char* name : modeButtonNames) Button(name)->SetToggleState(false);
     CaptureSettings& settings = Settings();
@@ -140,14 +141,15 @@ TavCaptureDlg::TavCaptureDlg() {
         SelectMode(modeButtonNames[settings.mode]);
 
     const std::pair<const char*, const char*> utilities[] = {
-        {"ID_BITMAPBUTTON_ABOUT", "About"},
-        {"ID_BITMAPBUTTON_HELP", "Help"},
-        {"ID_BITMAPBUTTON_OPTIONS", "Options"},
-        {"ID_BITMAPBUTTON_SUPPORT", "Support"}};
-    for (const auto& utility : utilities) Button(utility.first)->SetLabel(utility.second);
+        {"ID_BITMAPBUTTON_ABOUT", wxTRANSLATE("&About")},
+        {"ID_BITMAPBUTTON_HELP", wxTRANSLATE("&Help")},
+        {"ID_BITMAPBUTTON_OPTIONS", wxTRANSLATE("&Options")},
+        {"ID_BITMAPBUTTON_SUPPORT", wxTRANSLATE("S&upport")}};
+    for (const auto& utility : utilities)
+        Button(utility.first)->SetLabel(wxGetTranslation(utility.second));
     for (const auto& utility : utilities) Button(utility.first)->SetHighlighted(true);
-    Button("ID_BITMAPBUTTON_CAPTURE")->SetLabel("Capture");
-    Button("ID_BITMAPBUTTON_MORE_SETTINGS")->SetLabel("Common and Specific Mode Settings");
+    Button("ID_BITMAPBUTTON_CAPTURE")->SetLabel(_("&Capture"));
+    Button("ID_BITMAPBUTTON_MORE_SETTINGS")->SetLabel(_("Commo&n and Specific Mode Settings"));
     if (auto* panel = FindControl<wxPanel>(this, "ID_PANEL_SETTINGS")) panel->Hide();
     Button("ID_BITMAPBUTTON_MORE_SETTINGS")->SetExpandedState(false);
     DescribeFields();

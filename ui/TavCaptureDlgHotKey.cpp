@@ -1,5 +1,6 @@
 // The main dialog's global hot key: registration and its refusal message.
 #include <wx/msgdlg.h>
+#include <wx/translation.h>
 
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -23,15 +24,15 @@ bool TavCaptureDlg::RegisterCaptureHotKey() {
         if (told) return registered;
         told = true;
         platform::ShowMessage(
-            "The system hotkey cannot work on Wayland: it reaches this program only while a "
-            "window of an X11 program has the focus. To capture from anywhere, bind the command "
-            "\"kestrun --capture=fullscreen\" (or window, region, scrolling) to a key in your "
-            "desktop's keyboard shortcut settings.",
-            "Message", wxOK | wxICON_INFORMATION);
+            _("The system hotkey cannot work on Wayland: it reaches this program only while a "
+              "window of an X11 program has the focus. To capture from anywhere, bind the "
+              "command \"kestrun --capture=fullscreen\" (or window, region, scrolling) to a key "
+              "in your desktop's keyboard shortcut settings."),
+            _("Message"), wxOK | wxICON_INFORMATION);
     } else if (!registered) {
         platform::ShowMessage(
-            "Failed to register system hotkey, please goto Settings -> System to change it.",
-            "Message", wxOK | wxICON_ERROR);
+            _("Failed to register system hotkey, please goto Settings -> System to change it."),
+            _("Message"), wxOK | wxICON_ERROR);
     }
     return registered;
 }

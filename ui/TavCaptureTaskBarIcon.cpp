@@ -3,7 +3,7 @@
 
 #include <wx/dialog.h>
 #include <wx/icon.h>
-#include <wx/intl.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
@@ -154,14 +154,14 @@ const wxIcon& TavCaptureTaskBarIcon::AppIcon() {
 
 namespace {
 wxString ScrollingProgressText(int pages, int rows) {
-    return wxString::Format("Scrolling capture: %d pages, %d rows so far", pages, rows);
+    return wxString::Format(_("Scrolling capture: %d pages, %d rows so far"), pages, rows);
 }
 }  // namespace
 
 void TavCaptureTaskBarIcon::ShowScrollingProgress(int pages, int rows) {
-    Present(wxString(kProgramName) + "\n" + ScrollingProgressText(pages, rows) +
-            ".\nPress Esc, or choose \"Stop capture\" in this icon's menu, to stop it and keep "
-            "the pages so far.");
+    Present(wxString(kProgramName) + "\n" + ScrollingProgressText(pages, rows) + ".\n" +
+            _("Press Esc, or choose \"Stop capture\" in this icon's menu, to stop it and keep "
+              "the pages so far."));
 }
 
 namespace {
@@ -172,7 +172,7 @@ wxString CountdownText(int seconds) {
 }  // namespace
 
 void TavCaptureTaskBarIcon::ShowCountdown(int seconds) {
-    SetIcon(AppIcon(), "Morvane Screen Capture\n" + CountdownText(seconds) + ".\n" +
+    SetIcon(AppIcon(), wxString(kProgramName) + "\n" + CountdownText(seconds) + ".\n" +
                            _("Press Esc, or choose \"Cancel capture\" in this icon's menu, to "
                              "cancel it."));
 }

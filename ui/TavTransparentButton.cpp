@@ -1,10 +1,13 @@
 // The self-painting bitmap button and the archive handler that creates it.
 #include "ui/TavTransparentButton.h"
 
+#include <wx/control.h>
 #include <wx/dc.h>
 #include <wx/log.h>
 #include <wx/settings.h>
 #include <wx/xml/xml.h>
+
+#include <algorithm>
 
 #include "platform/Accessibility.h"
 #include "platform/Platform.h"
@@ -47,7 +50,35 @@ void TavTransparentButton::RoutePaint() {
 
 void TavTransparentButton::SetLabel(const wxString& label) {
     wxBitmapButton::SetLabel(label);
+    // The toolkit gives a bitmap button no native label, so no mnemonic either.
+    wxString text;
+    const int mnemonic = wxControl::FindAccelIndex(label, &text);
+    platform::Get().SetMnemonic(this,
+                                mnemonic == wxNOT_FOUND ? wxUniChar(0) : wxUniChar(text[mnemonic]));
+    // A longer label (a translation) widens the button beyond the layout's size
+    // rather than being cut; the layout's size stays the least.
+    if (!layoutSizeKnown) {
+        layoutSize = GetMinSize();
+        layoutSizeKnown = true;
+    }
+    const wxSize content = ContentSize();
+    SetMinSize(wxSize(std::max(layoutSize.x, content.x), std::max(layoutSize.y, content.y)));
+    InvalidateBestSize();
     platform::SetAccessibleName(this, GetLabelText());
+}
+
+wxSize TavTransparentButton::ContentSize() const {
+    const wxSize bitmap = GetBitmapLabel().IsOk() ? GetBitmapLabel().GetLogicalSize() : wxSize();
+    wxSize text;
+    const wxString label = wxControl::RemoveMnemonics(GetLabel());
+    if (!label.empty()) text = GetTextExtent(label);
+    // The same spacing DrawButton uses, and a few pixels to spare at the far edge.
+    const long style = GetWindowStyleFlag();
+    const int width = (style & (wxBU_LEFT | wxBU_RIGHT)) ? 2 + bitmap.x + 5 + text.x + 8
+                                                         : std::max(bitmap.x, text.x) + 8;
+    const int height = (style & (wxBU_TOP | wxBU_BOTTOM)) ? 2 + bitmap.y + 2 + text.y + 4
+                                                          : std::max(bitmap.y, text.y) + 4;
+    return wxSize(width, height);
 }
 
 void TavTransparentButton::SetToggleState(bool checked) {
@@ -101,14 +132,19 @@ bool TavTransparentButton::DrawButton(wxDC& dc, const wxSize& size, int state) {
 
     const wxSize bitmapSize = bitmap.GetLogicalSize();
     const int bw = bitmapSize.x, bh = bitmapSize.y;
-    const wxString label = GetLabel();
+    // The mnemonic's "&" is not shown; its letter is underlined.
+    wxString label;
+    const int mnemonic = wxControl::FindAccelIndex(GetLabel(), &label);
     wxCoord tw = 0, th = 0;
     if (!label.empty()) {
         dc.SetFont(GetFont());
         dc.GetTextExtent(label, &tw, &th);
     }
 
-    const long style = GetWindowStyleFlag();
+    long style = GetWindowStyleFlag();
+    // Right to left, the picture leads from the right edge.
+    if (GetLayoutDirection() == wxLayout_RightToLeft && (style & (wxBU_LEFT | wxBU_RIGHT)))
+        style ^= wxBU_LEFT | wxBU_RIGHT;
     int bx, tx, by, ty;
     if (style & wxBU_LEFT) {
         bx = 2;
@@ -144,7 +180,7 @@ bool TavTransparentButton::DrawButton(wxDC& dc, const wxSize& size, int state) {
     if (!label.empty()) {
         dc.SetTextForeground(text);
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-        dc.DrawText(label, tx, ty);
+        dc.DrawLabel(label, wxRect(tx, ty, tw, th), wxALIGN_LEFT | wxALIGN_TOP, mnemonic);
         dc.SetFont(wxNullFont);
     }
     return true;

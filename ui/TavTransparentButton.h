@@ -24,8 +24,11 @@ public:
                 long style = 0, const wxValidator& validator = wxDefaultValidator,
                 const wxString& name = wxButtonNameStr);
 
-    // The label is what the button shows and what a screen reader speaks.
+    // The label is what the button shows and what a screen reader speaks; a longer
+    // one (a translation) widens the button.
     void SetLabel(const wxString& label) override;
+    // The room the bitmap and the label (without its mnemonic's "&") take as drawn.
+    wxSize ContentSize() const;
     // Makes the button one that stays pressed in or not, and tells screen readers which.
     void SetToggleState(bool checked);
     // Tells screen readers whether what the button folds out shows now.
@@ -47,6 +50,8 @@ private:
     void RoutePaint();
 
     bool askedNoBorder = false;
+    wxSize layoutSize;  // the least size, from the layout
+    bool layoutSizeKnown = false;
 
     wxDECLARE_DYNAMIC_CLASS(TavTransparentButton);
     wxDECLARE_EVENT_TABLE();

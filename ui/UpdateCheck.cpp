@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -27,17 +28,17 @@
 
 namespace {
 
-const char* const UpdateTitle = "Morvane Screen Capture - Update";
-const char* const LatestText = "Finished, you have the latest version.\r\n";
-const char* const OfferText =
+const char* const UpdateTitle = wxTRANSLATE("Morvane Screen Capture - Update");
+const char* const LatestText = wxTRANSLATE("Finished, you have the latest version.");
+const char* const OfferText = wxTRANSLATE(
     "Found new version, download now?\n  - Press Yes to download the latest release,\n"
-    "  - Press No to remind me again after 60 days.\n";
+    "  - Press No to remind me again after 60 days.\n");
 // The answers of a manual check that ends early: the user who asked always hears back.
-const char* const FoundText = "Found new version.\r\n";
+const char* const FoundText = wxTRANSLATE("Found new version.");
 const char* const WrongFileText =
-    "AutoUpdate Error: wrong version information, please visit our website instead!";
+    wxTRANSLATE("AutoUpdate Error: wrong version information, please visit our website instead!");
 const char* const UnreachableText =
-    "The update check could not reach the web site. Please try again later.";
+    wxTRANSLATE("The update check could not reach the web site. Please try again later.");
 
 // State shared between the user-interface thread and automatic workers. It is never
 // destroyed: a worker may still be finishing while the process ends.
@@ -50,8 +51,11 @@ struct Shared {
 };
 Shared& shared = *new Shared;
 
-int ShowBox(const wxString& text, long style, wxWindow* parent) {
-    return platform::ShowMessage(text, UpdateTitle, style, parent);
+// The text in the user's language, then `ending` (the two answers that end a check
+// end with a line break, as they always have).
+int ShowBox(const char* text, long style, wxWindow* parent, const char* ending = "") {
+    return platform::ShowMessage(wxGetTranslation(text) + ending, wxGetTranslation(UpdateTitle),
+                                 style, parent);
 }
 
 long Now() {
@@ -67,7 +71,7 @@ wxWindow* MainDialogWindow() {
 void Decide(const VersionFile& file, CheckMode mode) {
     wxWindow* parent = MainDialogWindow();
     if (!IsNewerVersion(file.major, file.minor)) {
-        if (mode == Manual) ShowBox(LatestText, wxOK, parent);
+        if (mode == Manual) ShowBox(LatestText, wxOK, parent, "\r\n");
         return;
     }
     wxString address = file.address;
@@ -80,7 +84,7 @@ void Decide(const VersionFile& file, CheckMode mode) {
     // still says that there is a newer version.
     long now = Now();
     if (CaptureController::Get().busy || now - Settings().lastUpdate <= ReminderInterval) {
-        if (mode == Manual) ShowBox(FoundText, wxOK | wxICON_INFORMATION, parent);
+        if (mode == Manual) ShowBox(FoundText, wxOK | wxICON_INFORMATION, parent, "\r\n");
         return;
     }
     if (ShowBox(OfferText, wxYES_NO | wxICON_INFORMATION, parent) == wxYES)

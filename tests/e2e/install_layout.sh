@@ -22,4 +22,15 @@ wait_for_exit
 [ ! -e "$prefix/bin/config" ] || fail "settings saved beside the link"
 grep -q "^Exec=$prefix/lib/kestrun/kestrun /h$" "$XDG_CONFIG_HOME/autostart/Kestrun.desktop" ||
     fail "log-on entry does not name the real executable"
+
+# The catalogues under share/locale, found from there: in German, Alt+O (Optionen)
+# opens "Einstellungen".
+[ -f "$prefix/share/locale/de/LC_MESSAGES/kestrun.mo" ] || fail "no share/locale/de catalogue"
+LANGUAGE=de start_kestrun "$prefix/bin/kestrun"
+id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
+press_keys_in "$id" alt+o
+settings=$(wait_for_window Einstellungen "$KESTRUN_PID")
+press_keys_in "$settings" Escape
+kill -TERM "$KESTRUN_PID"
+wait_for_exit
 echo "PASS"

@@ -47,12 +47,13 @@ wait_until() {
 }
 
 # fresh_program_folder: prints a new folder holding a copy of the built program
-# (kestrun, Kestrun.xrs and, when built, CapMSG.so).
+# (kestrun, Kestrun.xrs and, when built, CapMSG.so and the message catalogues).
 fresh_program_folder() {
     local folder
     folder=$(mktemp -d "$E2E_SCRATCH/program.XXXXXX")
     cp "$KESTRUN_BUILD_DIR/kestrun" "$KESTRUN_BUILD_DIR/Kestrun.xrs" "$folder/"
     if [ -e "$KESTRUN_BUILD_DIR/CapMSG.so" ]; then cp "$KESTRUN_BUILD_DIR/CapMSG.so" "$folder/"; fi
+    if [ -d "$KESTRUN_BUILD_DIR/locale" ]; then cp -r "$KESTRUN_BUILD_DIR/locale" "$folder/"; fi
     echo "$folder"
 }
 

@@ -3,8 +3,9 @@
 # bus: read back from a bus monitor and the daemon, its actions invoked through the
 # daemon's own interface (Open as the default action, Show in folder and Copy path from
 # its menu), "Show in folder" answered by a file-manager stand-in on the bus and, with
-# none there, by the opener with the folder; without the daemon captures go on as
-# before, silently.
+# none there, by the opener with the folder; Edit opens the editor on the capture and
+# its Send delivers the edited picture as a new capture; without the daemon captures
+# go on as before, silently.
 . "$(dirname "$0")/lib.sh"
 
 export XDG_RUNTIME_DIR="$E2E_SCRATCH/run"
@@ -86,7 +87,7 @@ log=$(cat "$E2E_SCRATCH/monitor.log")
 name=$(basename "$file")
 grep -qF "string \"$name\"" <<<"$log" || fail "the notice does not name $name"
 for word in '"image-data"' '"default"' '"open"' '"Open"' '"show-in-folder"' '"Show in folder"' \
-    '"copy-path"' '"Copy path"'; do
+    '"copy-path"' '"Copy path"' '"edit"' '"Edit"'; do
     grep -qF "string $word" <<<"$log" || fail "the notice lacks $word"
 done
 grep -A7 'string "image-data"' <<<"$log" | tr -s ' \n' ' ' | grep -q 'int32 256 int32 192 int32 768 boolean false int32 8 int32 3' ||
@@ -122,7 +123,41 @@ invoke_from_menu "Copy path"
 clipboard_path() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = "$file" ]; }
 wait_until clipboard_path || fail "the clipboard holds no path"
 
-# 5. Without the daemon: the captures go on, nothing is said and nothing waits.
+# 5. Edit, from the daemon's menu: the editor shows this capture; a black box drawn in
+#    it and Send give a second file, under a notice of its own: the capture, pixel for
+#    pixel, but for the box, which is black to its edges. The first file stays as it was.
+start_pattern e2e_notice 500 400 600 400
+capture
+first=$file
+first_sum=$(md5sum <"$first")
+wait_until test "$(notices)" -eq 5 || fail "no fifth notice"
+wait_until displayed || fail "dunst shows no fifth notice"
+invoke_from_menu "Edit"
+editor=$(wait_for_window "Edit capture" "$KESTRUN_PID")
+wait_until active_or_asked "$editor" || fail "the editor did not take the keyboard"
+client_rect "$editor"
+xdotool key b
+mx=$((CX + CW / 2)) my=$((CY + CH / 2))
+drag $((mx - 40)) $((my - 25)) $((mx + 40)) $((my + 25))
+sleep 0.3
+xdotool key Return
+n=$((n + 1))
+edited=$(saved_capture "$n" "Send from the editor")
+[ "$edited" != "$first" ] || fail "Send replaced the first file"
+[ "$(md5sum <"$first")" = "$first_sum" ] || fail "the first file changed"
+read -r size _ changed _ bx by bw bh <<<"$("$fixtures/png_compare" changed "$edited" "$first")"
+[ "$size" = 1600x1200 ] || fail "the edited picture is $size"
+[ "$changed" -gt 1000 ] && [ "$changed" -eq $((bw * bh)) ] ||
+    fail "not one box changed: $changed pixels in ${bw}x$bh at $bx,$by"
+[ "$("$fixtures/png_colours" "$edited" "$bx" "$by" "$bw" "$bh" | tail -n +2)" = "#000000" ] ||
+    fail "the box is not all black"
+wait_until test "$(notices)" -eq 6 || fail "no notice for the edited capture"
+grep -qF "string \"$(basename "$edited")\"" "$E2E_SCRATCH/monitor.log" ||
+    fail "the notice does not name $(basename "$edited")"
+wait_until sh -c "! xdotool search --all --pid $KESTRUN_PID --name '^Edit capture\$' --onlyvisible" ||
+    fail "the editor stayed open after Send"
+
+# 6. Without the daemon: the captures go on, nothing is said and nothing waits.
 kill "$DUNST"
 wait_until not_owned org.freedesktop.Notifications || fail "dunst kept its bus name"
 capture

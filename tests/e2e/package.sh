@@ -32,6 +32,11 @@ expected=(
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("-rw-r--r-- /usr/share/icons/hicolor/${size}x${size}/apps/com.morvane.Kestrun.png")
 done
+for po in "$KESTRUN_SOURCE_DIR"/po/*.po; do
+    expected+=("-rw-r--r-- /usr/share/locale/$(basename "$po" .po)/LC_MESSAGES/kestrun.mo")
+done
+# The toolkit's own texts in the user's language.
+grep -q wx3.2-i18n <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks wx3.2-i18n"
 # Exactly these: nothing missing, and nothing of the build or the tests rides along.
 diff <(printf '%s\n' "${expected[@]}" | sort) <(grep -v '^d' <<<"$listing" | sort) >&2 ||
     fail "package contents differ (< expected, > packaged)"

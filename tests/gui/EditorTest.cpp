@@ -2,8 +2,6 @@
 // pattern and sent, checked pixel for pixel in the written file; Escape discards;
 // a very long picture opens and scrolls.
 #include <gtest/gtest.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 
 #include <cstdlib>
 #include <memory>
@@ -17,6 +15,10 @@
 #include "output/ImageFile.h"
 #include "platform/MessageBox.h"
 #include "settings/CaptureSettings.h"
+
+// After the test framework: Xlib's macros (None, Bool) would break its templates.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -42,6 +44,61 @@ wxColour At(const wxImage& picture, int x, int y) {
     return wxColour(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y));
 }
 
+// The whole screen in device pixels, read on a connection of the test's own: where the
+// editor shows a picture is checked against the screen, not against its own mapping.
+wxImage GrabScreen() {
+    wxImage screen;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return screen;
+    const Window root = DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, root, &attributes);
+    XImage* image =
+        XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (image) {
+        screen.Create(attributes.width, attributes.height, false);
+        for (int y = 0; y < attributes.height; ++y)
+            for (int x = 0; x < attributes.width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                screen.SetRGB(x, y, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+            }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return screen;
+}
+
+// The device pixel of the screen where the picture's top left pixel shows at 100%, found
+// by a grid of its pixels in place ((-1, -1) when it is nowhere). A few may differ by a
+// shade: the toolkit may shade the view's edges.
+wxPoint FindOnScreen(const wxImage& picture) {
+    const wxImage screen = GrabScreen();
+    const int w = picture.GetWidth(), h = picture.GetHeight();
+    const auto same = [&](int sx, int sy, int px, int py) {
+        return screen.GetRed(sx, sy) == picture.GetRed(px, py) &&
+               screen.GetGreen(sx, sy) == picture.GetGreen(px, py) &&
+               screen.GetBlue(sx, sy) == picture.GetBlue(px, py);
+    };
+    for (int y = 0; y + h <= screen.GetHeight(); ++y)
+        for (int x = 0; x + w <= screen.GetWidth(); ++x) {
+            if (!same(x, y + 5, 0, 5) || !same(x + 1, y + 5, 1, 5)) continue;
+            int samples = 0, matches = 0;
+            for (int py = 0; py < h; py += 7)
+                for (int px = 0; px < w; px += 7, ++samples)
+                    matches += same(x + px, y + py, px, py);
+            if (matches * 20 >= samples * 19) return wxPoint(x, y);
+        }
+    return wxPoint(-1, -1);
+}
+
+// Where the editor's picture lies on the screen, device pixels; found once it is painted.
+wxPoint pictureOnScreen(-1, -1);
+
+// The screen point (device pixels, as the pointer moves) over a picture pixel at 100%.
+wxPoint OnScreen(EditorDialog&, int x, int y) {
+    return pictureOnScreen + wxPoint(x, y);
+}
+
 // Runs `script` on the editor when it opens, inside its modal run.
 class EditorHand : public wxModalDialogHook {
 public:
@@ -54,11 +111,11 @@ public:
         auto* editor = dynamic_cast<EditorDialog*>(dialog);
         if (!editor) return wxID_NONE;
         ++opened;
-        std::vector<Step> steps{{[editor] {
-                                     return editor->Canvas().paints > 0 &&
-                                            testdialogs::HasFocusWithin(*editor);
-                                 },
-                                 [] {}}};
+        std::vector<Step> steps{
+            {[editor] {
+                 return editor->Canvas().paints > 0 && testdialogs::HasFocusWithin(*editor);
+             },
+             [editor] { pictureOnScreen = FindOnScreen(editor->Document().Original()); }}};
         for (Step& step : script(*editor)) steps.push_back(std::move(step));
         driver = std::make_unique<ModalDriver>(*editor, std::move(steps));
         driver->Attach();
@@ -72,13 +129,6 @@ private:
     Script script;
     std::unique_ptr<ModalDriver> driver;
 };
-
-// The screen point over a picture pixel.
-wxPoint OnScreen(EditorDialog& editor, int x, int y) {
-    const wxPoint2DDouble logical = editor.Canvas().Mapping().ToLogical(wxPoint2DDouble(x, y));
-    return editor.Canvas().ClientToScreen(
-        wxPoint(static_cast<int>(logical.m_x), static_cast<int>(logical.m_y)));
-}
 
 wxString DragArgs(EditorDialog& editor, wxPoint from, wxPoint to) {
     const wxPoint a = OnScreen(editor, from.x, from.y), b = OnScreen(editor, to.x, to.y);
@@ -111,6 +161,7 @@ TEST_F(EditorTest, MarksDrawnWithPointerAndKeysAreSentAsDrawn) {
         // The view shows the picture at its own size, so each pixel is one pointer step.
         EXPECT_DOUBLE_EQ(editor.Canvas().Mapping().Zoom(), 1.0);
         return std::vector<Step>{
+            {nullptr, [] { ASSERT_NE(pictureOnScreen, wxPoint(-1, -1)) << "picture not shown"; }},
             AfterShapes(editor, 0,
                         [&] {
                             return "key r " + DragArgs(editor, {20, 30}, {120, 90});
@@ -243,14 +294,11 @@ TEST_F(EditorTest, ALongPictureOpensAndScrollsToItsEnd) {
                  const wxPoint centre(size.x / 2, size.y / 2);
                  const wxPoint2DDouble at = canvas.Mapping().ToPicture(centre);
                  expected = At(tall, static_cast<int>(at.m_x), static_cast<int>(at.m_y));
-                 wxBitmap pixel(1, 1);
-                 wxMemoryDC memory(pixel);
-                 wxScreenDC screen;
+                 // The screen in device pixels: the toolkit's units times its scale.
+                 const double scale = canvas.GetContentScaleFactor();
                  const wxPoint onScreen = canvas.ClientToScreen(centre);
-                 memory.Blit(0, 0, 1, 1, &screen, onScreen.x, onScreen.y);
-                 memory.SelectObject(wxNullBitmap);
-                 const wxImage grabbed = pixel.ConvertToImage();
-                 shown = At(grabbed, 0, 0);
+                 const wxImage screen = GrabScreen();
+                 shown = At(screen, wxRound(onScreen.x * scale), wxRound(onScreen.y * scale));
                  Xdo("key Escape");
              }},
         };

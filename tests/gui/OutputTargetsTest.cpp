@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "gui/DialogDriver.h"
+#include "output/CaptureNotice.h"
 #include "output/FileNaming.h"
 #include "output/ImageFile.h"
 #include "output/OutputTargets.h"
@@ -40,10 +41,12 @@ class RecordingNotifier : public platform::DesktopNotifier {
 public:
     void Show(const Notice& notice, ActionHandler onAction) override {
         notices.push_back(notice);
+        handlers.push_back(onAction);
         lastHandler = std::move(onAction);
     }
     void ShowInFileManager(const wxString& path) override { shownFiles.push_back(path); }
     std::vector<Notice> notices;
+    std::vector<ActionHandler> handlers;
     ActionHandler lastHandler;
     std::vector<wxString> shownFiles;
 };
@@ -393,7 +396,8 @@ TEST_F(OutputTargetsTest, NoticeSaysWhereThePictureWentAndActsOnIt) {
     const auto& copied = notifier->notices[0];
     EXPECT_EQ(copied.title, "Screen captured");
     EXPECT_EQ(copied.body, "Copied to the clipboard");
-    EXPECT_TRUE(copied.actions.empty());
+    ASSERT_EQ(copied.actions.size(), 1u);
+    EXPECT_EQ(copied.actions[0].first, "edit");
     ASSERT_EQ(copied.thumbnail.GetSize(), wxSize(256, 43));
     EXPECT_EQ(wxColour(copied.thumbnail.GetRed(10, 20), copied.thumbnail.GetGreen(10, 20),
                        copied.thumbnail.GetBlue(10, 20)),
@@ -411,7 +415,8 @@ TEST_F(OutputTargetsTest, NoticeSaysWhereThePictureWentAndActsOnIt) {
     EXPECT_EQ(saved.body, wxFileName(files[0]).GetFullName());
     std::vector<wxString> keys;
     for (const auto& action : saved.actions) keys.push_back(action.first);
-    const std::vector<wxString> expectedKeys = {"default", "open", "show-in-folder", "copy-path"};
+    const std::vector<wxString> expectedKeys = {"default", "open", "show-in-folder", "copy-path",
+                                                "edit"};
     EXPECT_EQ(keys, expectedKeys);
     ASSERT_TRUE(notifier->lastHandler);
     notifier->lastHandler("show-in-folder");
@@ -435,6 +440,47 @@ TEST_F(OutputTargetsTest, NoticeSaysWhereThePictureWentAndActsOnIt) {
     SendToTargets(picture);
     EXPECT_EQ(notifier->notices.size(), 3u);
     EXPECT_TRUE(messages.empty());
+}
+
+// Edit on a notice hands its capture to the editor: the picture itself while it is
+// among the last few, then the file written from it, and where there is neither, a
+// word instead of nothing. Without an editor no notice offers Edit.
+TEST_F(OutputTargetsTest, EditOnANoticeOpensItsCapture) {
+    std::vector<wxImage> edited;
+    const NoticeEditor previous =
+        SetNoticeEditor([&](const wxImage& picture) { edited.push_back(picture); });
+    auto pictureOf = [](unsigned char shade) {
+        wxImage picture(40, 30);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) picture.SetRGB(x, y, shade, x * 6, y * 8);
+        return picture;
+    };
+    Settings().targetType = CaptureTarget::Clipboard;
+    SendToTargets(pictureOf(10));
+    Settings().targetType = CaptureTarget::File;
+    SendToTargets(pictureOf(20));
+    ASSERT_EQ(notifier->handlers.size(), 2u);
+    notifier->handlers[1]("edit");
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_TRUE(SamePixels(edited[0], pictureOf(20)));
+
+    // Three later captures push both out of memory.
+    for (unsigned char shade : {30, 40, 50}) SendToTargets(pictureOf(shade));
+    notifier->handlers[4]("edit");
+    notifier->handlers[1]("edit");
+    ASSERT_EQ(edited.size(), 3u);
+    EXPECT_TRUE(SamePixels(edited[1], pictureOf(50)));
+    EXPECT_TRUE(SamePixels(edited[2], pictureOf(20)));  // read back from its file
+    EXPECT_TRUE(messages.empty());
+    notifier->handlers[0]("edit");
+    EXPECT_EQ(edited.size(), 3u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].Find("capture it again"), wxNOT_FOUND) << messages[0];
+
+    SetNoticeEditor(nullptr);
+    SendToTargets(pictureOf(60));
+    for (const auto& action : notifier->notices.back().actions) EXPECT_NE(action.first, "edit");
+    SetNoticeEditor(previous);
 }
 
 // The dialog opens where the user last saved through it, while that folder exists,
