@@ -57,8 +57,10 @@ void CountdownDisplay::End() {
     wxRect place;
     if (window->IsShown() && system.GetWindowRect(system.NativeWindow(window), place))
         uncovered.Union(place);
-    if (withTrayIcon && trayIcon && trayIcon->IsIconInstalled()) {
-        uncovered.Union(system.TrayIconArea());
+    // The countdown's icon leaves whichever kind of notification area shows it; the
+    // capture's end brings the normal icon back there.
+    if (withTrayIcon && trayIcon) {
+        if (trayIcon->IsIconInstalled()) uncovered.Union(system.TrayIconArea());
         trayIcon->RemoveIcon();
     }
     window->Hide();

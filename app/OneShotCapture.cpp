@@ -74,17 +74,28 @@ private:
     CountdownDisplay countdown{false};
 };
 
+// Why the picture could not go to path.
+wxString CannotWrite(const wxString& path, int error) {
+    if (path == "-")
+        // TRANSLATORS: %s says why, as a sentence.
+        return wxString::Format(_("cannot write to standard output: %s"),
+                                WriteFailureReason(error));
+    // TRANSLATORS: %1$s is the file name given, %2$s says why, as a sentence.
+    return wxString::Format(_("cannot write '%1$s': %2$s"), path, WriteFailureReason(error));
+}
+
 // Where path cannot take a file at all, said before anything is captured; a folder
 // without write permission is found by the write itself.
 bool CanHoldFile(const wxString& path) {
     if (path == "-") return true;
     if (wxDirExists(path)) {
-        Say(wxString::Format("cannot write '%s': it is a folder.", path));
+        // TRANSLATORS: %s is the file name given.
+        Say(wxString::Format(_("cannot write '%s': it is a folder."), path));
         return false;
     }
     const wxString folder = wxFileName(path).GetPath();
     if (folder.empty() || wxDirExists(folder)) return true;
-    Say(wxString::Format("cannot write '%s': %s", path, WriteFailureReason(ENOENT)));
+    Say(CannotWrite(path, ENOENT));
     return false;
 }
 
@@ -124,14 +135,13 @@ int RunOneShotCapture(const CommandLineRequest& request) {
     controller.SetHost(previous);
 
     if (host.written) return EXIT_SUCCESS;
-    const wxString target = path == "-" ? wxString("to standard output") : "'" + path + "'";
     if (host.cancelled || controller.CountdownCancelled())
-        Say("cancelled; nothing was written.");
+        Say(_("cancelled; nothing was written."));
     else if (host.discarded)
-        Say("discarded in the editor; nothing was written.");
+        Say(_("discarded in the editor; nothing was written."));
     else if (host.delivered)
-        Say(wxString::Format("cannot write %s: %s", target, WriteFailureReason(host.error)));
+        Say(CannotWrite(path, host.error));
     else
-        Say("nothing was captured; nothing was written.");
+        Say(_("nothing was captured; nothing was written."));
     return EXIT_FAILURE;
 }

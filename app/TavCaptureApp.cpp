@@ -20,7 +20,6 @@
 #include "app/OneShotCapture.h"
 #include "app/SingleInstance.h"
 #include "app/TavDebugReport.h"
-#include "app/Translations.h"
 #include "overlay/AppIcons.h"
 #include "platform/MessageBox.h"
 #include "platform/Platform.h"
@@ -40,9 +39,6 @@ CommandLineRequest TavCaptureApp::request;
 bool TavCaptureApp::OnInit() {
     // --- Crash handling: fatal errors reach the crash hooks. ---
     wxHandleFatalExceptions(true);
-
-    // --- The user's language, before the first text is shown. ---
-    UseUserLanguage(platform::Get().ExecutableFolder());
 
     // --- Single instance: a second start hands over to the first and ends here. A
     // one-shot capture runs on its own instead, beside any running instance. ---

@@ -37,12 +37,13 @@ install(FILES ${icon_art}/app_icon_48.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${KESTRUN_APP_ID}.svg)
 
 # The manual page is made from the program's own --help and --version at every
-# build, so the two never tell different things.
+# build, so the two never tell different things. In English, whatever the language
+# of the one who builds.
 find_program(HELP2MAN help2man REQUIRED)
 find_program(GZIP gzip REQUIRED)
 set(man_page ${desktop_stage}/kestrun.1)
 add_custom_command(OUTPUT ${man_page}.gz
-  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 LANGUAGE=C LC_ALL=C.UTF-8
     ${HELP2MAN} --no-info --no-discard-stderr --section=1
     "--name=capture a window, a region, a scrolling window or the screen"
     --output=${man_page} $<TARGET_FILE:kestrun>

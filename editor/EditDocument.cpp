@@ -131,23 +131,44 @@ void EditDocument::DrawShapes(wxGraphicsContext& gc, const wxRect& visible, int 
             shapes[i]->Draw(gc, canvas);
 }
 
+std::vector<wxRect> EditDocument::ReachedAreas() const {
+    // Shapes whose bounds meet are drawn together, in their order; apart ones are drawn
+    // apart, so that a few marks far from each other convert only their own pixels.
+    std::vector<wxRect> areas;
+    for (const ShapePtr& shape : shapes) {
+        wxRect area = shape->Bounds();
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (auto it = areas.begin(); it != areas.end(); ++it)
+                if (it->Intersects(area)) {
+                    area.Union(*it);
+                    areas.erase(it);
+                    merged = true;
+                    break;
+                }
+        }
+        areas.push_back(area);
+    }
+    return areas;
+}
+
 wxImage EditDocument::Render() const {
     wxImage out = picture->Copy();
-    // Only the rows that shapes reach go through the graphics context: the rest of the
+    // Only the areas that shapes reach go through the graphics context: the rest of the
     // picture stays the captured bytes, and no surface larger than a band is made.
-    wxRect reach;
-    for (const ShapePtr& shape : shapes) reach.Union(shape->Bounds());
-    reach.Intersect(wxRect(out.GetSize()));
-    for (int top = reach.y; !reach.IsEmpty() && top < reach.GetBottom() + 1; top += BandRows) {
-        const wxRect band(reach.x, top, reach.width,
-                          std::min(BandRows, reach.GetBottom() + 1 - top));
-        wxImage part = out.GetSubImage(band);
-        {
-            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(part));
-            gc->Translate(-band.x, -band.y);
-            DrawShapes(*gc, band);
+    for (wxRect reach : ReachedAreas()) {
+        reach.Intersect(wxRect(out.GetSize()));
+        for (int top = reach.y; !reach.IsEmpty() && top < reach.GetBottom() + 1; top += BandRows) {
+            const wxRect band(reach.x, top, reach.width,
+                              std::min(BandRows, reach.GetBottom() + 1 - top));
+            wxImage part = out.GetSubImage(band);
+            {
+                std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(part));
+                gc->Translate(-band.x, -band.y);
+                DrawShapes(*gc, band);
+            }
+            out.Paste(part, band.x, band.y);
         }
-        out.Paste(part, band.x, band.y);
     }
     if (crop != wxRect(out.GetSize())) return out.GetSubImage(crop);
     return out;

@@ -59,6 +59,8 @@ public:
     void DrawShapes(wxGraphicsContext& gc, const wxRect& visible, int leaveOut = -1) const;
     // The picture with every shape drawn and the crop applied: what is sent.
     wxImage Render() const;
+    // The disjoint areas that shapes reach: shapes whose bounds meet share one.
+    std::vector<wxRect> ReachedAreas() const;
 
     // Called after every change, undo and redo.
     std::function<void()> changed;

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,9 @@ constexpr int kLevel = 6, kNoisyLevel = 2;
 constexpr double kNoisyZeros = 0.3;
 constexpr int kNone = 0x08;
 constexpr int kFilters = 0xf8;  // all five
+// A tall picture goes in pieces of about this many filtered bytes: only the pieces in the
+// cores' hands are held filtered at once.
+constexpr size_t kPieceBytes = size_t(16) << 20;
 // Chunk size for the picture data: small enough for any reader's buffer.
 constexpr size_t kChunk = 1 << 20;
 
@@ -197,7 +201,7 @@ unsigned Cost(const uint8_t* out, size_t n) {
     return total;
 }
 
-// Filters rows [first, last) into their place in data (a type byte, then the row).
+// Filters rows [first, last) into data, one after the other (a type byte, then the row).
 void FilterStrip(const RowSource& source, int filters, int first, int last, uint8_t* data) {
     const size_t n = source.RowBytes();
     const int bpp = source.channels;
@@ -210,7 +214,7 @@ void FilterStrip(const RowSource& source, int filters, int first, int last, uint
     if (count == 0) types[count++] = 0;
     for (int y = first; y < last; ++y) {
         const uint8_t* row = source.Row(y, rowScratch.data());
-        uint8_t* out = data + size_t(y) * (n + 1);
+        uint8_t* out = data + size_t(y - first) * (n + 1);
         if (count == 1) {
             out[0] = uint8_t(types[0]);
             FilterBytes(types[0], row, prev, n, bpp, out + 1);
@@ -317,16 +321,13 @@ struct Pieces {
 };
 
 // Filters the picture's rows and compresses them into one zlib stream, in pieces of rows
-// on the cores: each core filters its piece's rows and compresses them at once, while
-// they are still in its cache, into a raw deflate stream of its own (libdeflate
-// compresses whole buffers only); the streams are then joined. `pieces` >= 1; `level`
-// -1 chooses a level for each piece.
+// on the cores: each core filters a piece's rows and compresses them at once, while they
+// are still in its cache, into a raw deflate stream of its own (libdeflate compresses
+// whole buffers only), then takes the next piece; the streams are then joined. `pieces`
+// >= 1; `level` -1 chooses a level for each piece.
 bool EncodeOnCores(const RowSource& source, int filters, int height, int level, int pieces,
-                   Pieces& out) {
+                   int cores, Pieces& out) {
     const size_t rowBytes = source.RowBytes() + 1;
-    // Left uncleared, as the pieces' buffers: written whole before they are read.
-    platform::LargeBuffer filtered(rowBytes * height);
-    if (!filtered.data()) return false;
     // Every piece but the last is read once more to make it joinable, at about a fifth
     // of the time its compression took: those pieces get fewer rows, so that all cores
     // finish together.
@@ -342,9 +343,12 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
     // Room before the first piece for the zlib header and after the last for the check.
     constexpr size_t kHead = 2, kTail = 4;
     auto encode = [&](int k) {
-        FilterStrip(source, filters, firstRow[k], firstRow[k + 1], filtered.data());
-        const uint8_t* data = filtered.data() + rowBytes * firstRow[k];
         const size_t bytes = rowBytes * (firstRow[k + 1] - firstRow[k]);
+        // Left uncleared, as the pieces' buffers: written whole before they are read.
+        platform::LargeBuffer filtered(bytes);
+        uint8_t* data = filtered.data();
+        if (!data) return;
+        FilterStrip(source, filters, firstRow[k], firstRow[k + 1], data);
         std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
             libdeflate_alloc_compressor(level >= 0 ? level : LevelFor(data, bytes)));
         if (!compressor) return;
@@ -361,9 +365,13 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
         done[k] = length > 0 && (k == pieces - 1 || MakeJoinable(piece + head, length));
         out.lengths[k] = head + length;
     };
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int k = next++; k < pieces; k = next++) encode(k);
+    };
     std::vector<std::thread> helpers;
-    for (int k = 1; k < pieces; ++k) helpers.emplace_back(encode, k);
-    encode(0);
+    for (int core = 1; core < std::min(cores, pieces); ++core) helpers.emplace_back(work);
+    work();
     for (auto& helper : helpers) helper.join();
     if (std::count(done.begin(), done.end(), 0)) return false;
 
@@ -393,15 +401,17 @@ bool WritePngInPieces(const wxImage& image, wxOutputStream& stream, int pieces) 
     const int filters = Option(image, wxIMAGE_OPTION_PNG_FILTER, kFilters);
 
     // Pieces of 2 MiB at least: each starts its dictionary afresh, which costs a
-    // little size (0.1% on a 1920x1080 desktop).
+    // little size (0.1% on a 1920x1080 desktop). One a core, and more of them on a tall
+    // picture (a long scrolling capture): only the pieces in hand are held filtered.
+    const size_t bytes = (source.RowBytes() + 1) * height;
+    const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     if (pieces <= 0) {
-        const size_t bytes = (source.RowBytes() + 1) * height;
-        const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-        pieces = int(std::clamp<size_t>(bytes >> 21, 1, cores));
+        const size_t most = std::max<size_t>(cores, (bytes + kPieceBytes - 1) / kPieceBytes);
+        pieces = int(std::clamp<size_t>(std::min<size_t>(bytes >> 21, height), 1, most));
     }
     pieces = std::min(pieces, height);  // a row at least in each
     Pieces compressed;
-    if (!EncodeOnCores(source, filters, height, DeflateLevel(image), pieces, compressed))
+    if (!EncodeOnCores(source, filters, height, DeflateLevel(image), pieces, cores, compressed))
         return false;
 
     static const uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};

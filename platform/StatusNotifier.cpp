@@ -157,8 +157,11 @@ GVariant* Pixmaps(const std::vector<wxImage>& sizes) {
 
 class BusStatusNotifier : public StatusNotifier {
 public:
-    BusStatusNotifier(GDBusConnection* bus, Handlers handlers)
-        : bus(bus), handlers(std::move(handlers)), cancellable(g_cancellable_new()) {
+    BusStatusNotifier(GDBusConnection* bus, Handlers handlers, bool rightToLeft)
+        : bus(bus),
+          handlers(std::move(handlers)),
+          rightToLeft(rightToLeft),
+          cancellable(g_cancellable_new()) {
         itemInfo = g_dbus_node_info_new_for_xml(kItemXml, nullptr);
         menuInfo = g_dbus_node_info_new_for_xml(kMenuXml, nullptr);
         static const GDBusInterfaceVTable itemTable = {ItemCall, ItemProperty, nullptr, {}};
@@ -437,10 +440,11 @@ private:
     }
 
     static GVariant* MenuProperty(GDBusConnection*, const char*, const char*, const char*,
-                                  const char* property, GError** error, gpointer) {
+                                  const char* property, GError** error, gpointer data) {
+        auto* self = static_cast<BusStatusNotifier*>(data);
         const std::string name = property;
         if (name == "Version") return g_variant_new_uint32(3);
-        if (name == "TextDirection") return g_variant_new_string("ltr");
+        if (name == "TextDirection") return g_variant_new_string(self->rightToLeft ? "rtl" : "ltr");
         if (name == "Status") return g_variant_new_string("normal");
         if (name == "IconThemePath") return g_variant_new_strv(nullptr, 0);
         g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "No property %s", property);
@@ -541,6 +545,7 @@ private:
 
     GDBusConnection* bus;
     Handlers handlers;
+    const bool rightToLeft;
     GCancellable* cancellable;
     GDBusNodeInfo* itemInfo = nullptr;
     GDBusNodeInfo* menuInfo = nullptr;
@@ -558,11 +563,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<StatusNotifier> CreateStatusNotifier(StatusNotifier::Handlers handlers) {
+std::unique_ptr<StatusNotifier> CreateStatusNotifier(StatusNotifier::Handlers handlers,
+                                                     bool rightToLeft) {
     wxString error;
     GDBusConnection* bus = SessionBus(error);
     if (!bus) return nullptr;
-    return std::make_unique<BusStatusNotifier>(bus, std::move(handlers));
+    return std::make_unique<BusStatusNotifier>(bus, std::move(handlers), rightToLeft);
 }
 
 }  // namespace platform

@@ -48,6 +48,8 @@ public:
 };
 
 // The icon on the session bus, with nothing shown yet; null without a session bus.
-std::unique_ptr<StatusNotifier> CreateStatusNotifier(StatusNotifier::Handlers handlers);
+// rightToLeft: the program's layout direction, which the panel's menu takes.
+std::unique_ptr<StatusNotifier> CreateStatusNotifier(StatusNotifier::Handlers handlers,
+                                                     bool rightToLeft);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // and the last words when the display goes away.
 #include <X11/Xlib.h>
 #include <unistd.h>
+#include <wx/app.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -87,8 +88,12 @@ void X11Platform::OnDisplayLost(void (*last)()) {
 }
 
 wxString X11Platform::ExecutablePath() {
-    wxString path = wxStandardPaths::Get().GetExecutablePath();
     char buffer[PATH_MAX];
+    // Read without the toolkit: the command line asks for the catalogues beside the
+    // program before the application object exists.
+    if (::realpath("/proc/self/exe", buffer)) return wxString::FromUTF8(buffer);
+    if (!wxAppConsole::GetInstance()) return wxString();
+    wxString path = wxStandardPaths::Get().GetExecutablePath();
     if (::realpath(path.fn_str(), buffer)) path = wxString::FromUTF8(buffer);
     return path;
 }

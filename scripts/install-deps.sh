@@ -36,6 +36,11 @@ packages=(
   # grim for reference grabs
   sway swaybg xwayland dbus-daemon dbus-bin pipewire-bin xdg-desktop-portal
   xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim
+  # test: the desktops' own keyboard-shortcut stores on a private bus: dconf behind
+  # GSettings with the shortcut schemas of GNOME (and Budgie), Cinnamon and MATE, and
+  # xfconf (above) for Xfce
+  dconf-service dconf-gsettings-backend dconf-cli gnome-settings-daemon-common
+  gnome-shell-common cinnamon-desktop-data mate-control-center-common
   # test: a StatusNotifier panel (lxqt-panel, its watcher and host) on a private
   # bus, and gdbus to read what it reads
   lxqt-panel libglib2.0-bin

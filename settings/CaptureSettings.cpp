@@ -91,6 +91,8 @@ const StoredKey storedKeys[] = {
     {"/System/AutoUpdate", &S::autoUpdate},
     {"/System/LastUpdate", &S::lastUpdate, nullptr, false, 0, L::MaxLastUpdate},
     {"/System/CloseToTray", &S::closeToTray},
+    {"/System/DesktopShortcut", &S::desktopShortcut, nullptr, false, DesktopShortcut::NotAsked,
+     DesktopShortcut::DoNotAsk},
     {"/General/IncludeCursor", &S::includeCursor},
     {"/General/BackgroundColor", &S::backgroundColor},
     {"/General/Delay", &S::captureDelay, nullptr, false, 0, L::MaxCaptureDelay},
@@ -113,7 +115,7 @@ const StoredKey storedKeys[] = {
     {"Effect/ExtraWidth/Width", &S::extraWidth, nullptr, false, 1, L::MaxExtraWidth},
     {"/Editor/EditBeforeSending", &S::editBeforeSending},
 };
-static_assert(std::size(storedKeys) == 40, "every stored field has one key");
+static_assert(std::size(storedKeys) == 41, "every stored field has one key");
 
 // A whole decimal number: optional sign and digits only, within long long.
 bool ReadNumber(wxFileConfig& store, const char* key, long long min, long long max,

@@ -26,6 +26,12 @@ namespace CaptureNameMethod {
 enum Value : int { AskFor = 0, Auto = 1 };
 }
 // What a full-screen capture takes: the whole desk or the monitor under the pointer.
+// The answer to the offer to bind the capture command in the desktop's own keyboard
+// shortcuts, made once when another program holds the hot key.
+namespace DesktopShortcut {
+enum Value : int { NotAsked = 0, Bound = 1, DoNotAsk = 2 };
+}
+
 namespace FullScreenMonitor {
 enum Value : int { All = 0, UnderPointer = 1 };
 }
@@ -80,6 +86,7 @@ struct CaptureValues {
     bool autoRun = true;
     bool autoUpdate = true;
     bool closeToTray = true;
+    int desktopShortcut = DesktopShortcut::NotAsked;
     bool extraWidthApply = false;
     int extraWidth = 3;
     bool strokeApply = false;

@@ -181,7 +181,7 @@ TavCaptureDlg::TavCaptureDlg() {
 
     SetIcons(AppIconBundle());
 
-    RegisterCaptureHotKey();
+    RegisterCaptureHotKey(true);
     if (trayIcon) trayIcon->ShowTrayIcon();
 
     current = this;

@@ -67,8 +67,10 @@ public:
     // Shows or hides the settings panel and refits the dialog.
     void ToggleSettingsPanel();
 
-    // Grabs the hot key of the settings; shows the failure message when refused.
-    bool RegisterCaptureHotKey();
+    // Grabs the hot key of the settings; shows the failure message when refused. At
+    // start, a refused key brings the offer to bind the capture command in the desktop's
+    // own shortcuts instead, until the user has answered it for good.
+    bool RegisterCaptureHotKey(bool atStart = false);
     void UnregisterCaptureHotKey();
 
     // Shows or hides the window itself, leaving the modal run going (the

@@ -1,6 +1,7 @@
 // The notification-area icon: its menu forwards to the main dialog.
 #include "ui/TavCaptureTaskBarIcon.h"
 
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/icon.h>
 #include <wx/translation.h>
@@ -79,15 +80,23 @@ TavCaptureTaskBarIcon::TavCaptureTaskBarIcon() {
         });
     };
     handlers.choose = [this](int command) {
-        CallAfter([this, command] {
+        auto run = [this, command] {
             wxCommandEvent event(wxEVT_MENU, command);
             event.SetEventObject(this);
             ProcessEvent(event);
-        });
+        };
+        // Stopping or cancelling a running capture only raises its flag, and must
+        // reach it now: the capture's waits let no queued call through.
+        if (command == XRCID("ID_MENUITEM_CANCEL_CAPTURE") ||
+            command == XRCID("ID_MENUITEM_STOP_CAPTURE"))
+            run();
+        else
+            CallAfter(run);
     };
     handlers.menu = [this] { return NotifierMenu(); };
     handlers.panelChanged = [this] { ChooseKind(); };
-    notifier = platform::CreateStatusNotifier(std::move(handlers));
+    notifier = platform::CreateStatusNotifier(
+        std::move(handlers), wxTheApp && wxTheApp->GetLayoutDirection() == wxLayout_RightToLeft);
 }
 
 TavCaptureTaskBarIcon::~TavCaptureTaskBarIcon() {
@@ -172,9 +181,8 @@ wxString CountdownText(int seconds) {
 }  // namespace
 
 void TavCaptureTaskBarIcon::ShowCountdown(int seconds) {
-    SetIcon(AppIcon(), wxString(kProgramName) + "\n" + CountdownText(seconds) + ".\n" +
-                           _("Press Esc, or choose \"Cancel capture\" in this icon's menu, to "
-                             "cancel it."));
+    Present(wxString(kProgramName) + "\n" + CountdownText(seconds) + ".\n" +
+            _("Press Esc, or choose \"Cancel capture\" in this icon's menu, to cancel it."));
 }
 
 bool TavCaptureTaskBarIcon::IsReachable() const {

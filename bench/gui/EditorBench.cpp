@@ -1,14 +1,17 @@
 // The picture editor on a 3840x2160 picture, on the display: from the picture handed over
 // to the editor shown and painted; one pointer motion of a pen stroke or a rectangle drag
 // handled and repainted, at 100% and at fit; Send of an edited picture to PNG beside the
-// write of the same picture unedited.
+// write of the same picture unedited; the memory a 1,200 x 40,000 picture takes from opening
+// to Send, against its raw size.
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/init.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "editor/EditorCanvas.h"
 #include "editor/EditorDialog.h"
@@ -142,6 +145,59 @@ void BM_SendEdited(benchmark::State& state) {
     for (auto _ : state) WriteCaptureFile(document.Render(), CaptureFileType::Png, OutputPath());
 }
 BENCHMARK(BM_SendEdited)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The process's resident memory, or its high-water mark, in bytes (from /proc).
+double ResidentBytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, key.size(), key) == 0) return std::stod(line.substr(key.size())) * 1024;
+    return 0;
+}
+
+// A long scrolling capture edited and sent: what the editor adds at its peak beyond the
+// picture it was handed, as a multiple of that picture's raw size (3 bytes a pixel).
+void BM_LongPictureMemory(benchmark::State& state) {
+    const int width = 1200, height = 40000;
+    const double raw = 3.0 * width * height;
+    for (auto _ : state) {
+        auto tall = std::make_shared<wxImage>(width, height, false);
+        for (int y = 0; y < height; ++y)
+            tall->SetRGB(wxRect(0, y, width, 1), y % 256, 255 - y % 256, (y / 24) % 256);
+        // The high-water mark starts again from what is resident now.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = ResidentBytes("VmRSS");
+        {
+            auto editor = std::make_unique<EditorDialog>(nullptr, tall);
+            editor->PlaceOn(wxPoint(0, 0));
+            editor->Show();
+            while (editor->Canvas().paints == 0) wxTheApp->Yield(true);
+            EditorCanvas& canvas = editor->Canvas();
+            canvas.ZoomToActual();
+            for (int step = 0; step < 40; ++step) {
+                canvas.ScrollView(0, height / 40);
+                canvas.Update();
+            }
+            const wxColour red(220, 30, 30);
+            for (int y = 1000; y < height; y += 8000) {
+                ShapePtr box = MakeShape(ShapeKind::Rectangle, {100, double(y)}, red, 4);
+                box->DragTo({900, y + 300.0});
+                editor->Document().AddShape(box);
+                ShapePtr secret = MakeShape(ShapeKind::Pixelate, {200, y + 400.0}, red, 4);
+                secret->DragTo({700, y + 440.0});
+                editor->Document().AddShape(secret);
+            }
+            WriteCaptureFile(editor->Document().Render(), CaptureFileType::Png, OutputPath());
+            editor->Destroy();
+            editor.release();
+            Settle();
+        }
+        state.counters["peak_over_raw"] = (ResidentBytes("VmHWM") - before) / raw;
+        state.counters["raw_MB"] = raw / 1e6;
+    }
+}
+BENCHMARK(BM_LongPictureMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

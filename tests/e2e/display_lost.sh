@@ -21,5 +21,5 @@ DISPLAY=":$n" wait_for_window "$MAIN_TITLE" "$KESTRUN_PID" >/dev/null
 kill "$xvfb"
 wait_for_exit
 [ -f "$folder/config" ] || fail "settings lost with the display: $(cat "$KESTRUN_LOG")"
-[ "$(config_entries "$folder/config" | wc -l)" -eq 40 ] || fail "config incomplete"
+[ "$(config_entries "$folder/config" | wc -l)" -eq 41 ] || fail "config incomplete"
 echo "PASS"

@@ -30,6 +30,7 @@ System/AutoRun=1
 System/AutoUpdate=1
 System/LastUpdate=0
 System/CloseToTray=1
+System/DesktopShortcut=0
 General/IncludeCursor=0
 General/BackgroundColor=16777215
 General/Delay=0
@@ -51,7 +52,7 @@ Effect/ExtraWidth/Apply=0
 Effect/ExtraWidth/Width=3
 Editor/EditBeforeSending=0"
 actual=$(config_entries "$folder/config")
-[ "$(echo "$actual" | wc -l)" -eq 40 ] || fail "config holds $(echo "$actual" | wc -l) keys"
+[ "$(echo "$actual" | wc -l)" -eq 41 ] || fail "config holds $(echo "$actual" | wc -l) keys"
 diff <(echo "$expected" | sort) <(echo "$actual" | sort) || fail "config differs from the defaults"
 
 [ -d "$HOME/Documents/Morvane Capture" ] || fail "default capture folder not created"

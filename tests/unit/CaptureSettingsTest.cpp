@@ -143,7 +143,8 @@ TEST_F(SettingsTest, FreshStartHasTheDefaultsAndSavesAllKeys) {
         EXPECT_FALSE(wxFileExists(program + "config")) << "nothing is saved before exit";
     }
     auto entries = Entries(ReadFile(program + "config"));
-    EXPECT_EQ(entries.size(), 40u);
+    EXPECT_EQ(entries.size(), 41u);
+    EXPECT_EQ(entries["System/DesktopShortcut"], "0");
     EXPECT_EQ(entries["Editor/EditBeforeSending"], "0");
     EXPECT_EQ(entries["CaptureMode/Scroll/Interval"], "500");
     EXPECT_EQ(entries["General/BackgroundColor"], "16777215");

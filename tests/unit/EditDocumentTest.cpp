@@ -1,6 +1,7 @@
 // Edited documents rendered to images with no window: each shape at its place and colour,
 // nothing outside its bounds, undo back to the captured bytes, crop, redaction, text.
 #include <gtest/gtest.h>
+#include <wx/graphics.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -288,6 +289,27 @@ TEST(EditDocumentTest, ShapesAcrossBandsOfATallPictureAreWhole) {
     const wxImage out = document.Render();
     for (int y = 1500; y <= 8500; ++y) ASSERT_EQ(At(out, 20, y), red) << y;
     EXPECT_EQ(At(out, 40, 4096), At(*tall, 40, 4096));
+}
+
+TEST(EditDocumentTest, MarksApartAndOverlappingRenderAsInOneContextOverTheWholePicture) {
+    auto picture = Pattern(400, 300);
+    EditDocument document(picture);
+    // Two boxes over each other, a pixelated area over the second, a far arrow, and a
+    // line that reaches the first group.
+    document.AddShape(Make(ShapeKind::Rectangle, {{20, 20}, {120, 90}}));
+    document.AddShape(
+        Make(ShapeKind::FilledRectangle, {{100, 70}, {160, 130}}, wxColour(0, 90, 200)));
+    document.AddShape(Make(ShapeKind::Pixelate, {{140, 110}, {200, 170}}));
+    document.AddShape(Make(ShapeKind::Arrow, {{380, 280}, {300, 220}}));
+    document.AddShape(Make(ShapeKind::Line, {{195, 175}, {240, 20}}, wxColour(10, 200, 10), 3));
+    ASSERT_EQ(document.ReachedAreas().size(), 2u);
+
+    wxImage whole = picture->Copy();
+    {
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(whole));
+        document.DrawShapes(*gc, wxRect(whole.GetSize()));
+    }
+    EXPECT_TRUE(SamePixels(document.Render(), whole));
 }
 
 TEST(EditDocumentTest, PicksTheTopmostShapeAndNumbersStepsOnward) {

@@ -273,6 +273,30 @@ TEST_F(ImageFileTest, EveryPngFilterChoiceReadsBackExactly) {
     }
 }
 
+TEST_F(ImageFileTest, ATallPictureInMorePiecesThanCoresReadsBackExactly) {
+    // A long scrolling capture's size: its rows go in more pieces than there are cores,
+    // each filtered apart and joined into one stream.
+    const int width = 1000, height = 20000;
+    wxImage tall(width, height, false);
+    unsigned char* p = tall.GetData();
+    unsigned noise = 3;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x, p += 3) {
+            noise = noise * 1103515245u + 12345u;
+            const bool text = (y / 12 + x / 7) % 5 == 0;
+            p[0] = text ? 10 : static_cast<unsigned char>(y * 7);
+            p[1] = text ? 10 : static_cast<unsigned char>(x);
+            p[2] = y % 900 < 300 ? static_cast<unsigned char>(noise >> 24) : 200;
+        }
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(WritePng(tall, out));
+    wxMemoryInputStream in(out);
+    const wxImage back(in, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(back.IsOk());
+    ASSERT_EQ(back.GetSize(), tall.GetSize());
+    EXPECT_EQ(0, std::memcmp(back.GetData(), tall.GetData(), size_t(width) * height * 3));
+}
+
 TEST_F(ImageFileTest, PngKeepsAlphaAndMasksAndWhiteStaysWhiteInGrey) {
     wxImage picture = KnownPicture();
     picture.SetAlpha();
