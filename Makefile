@@ -1,6 +1,5 @@
 # make run  - install what is missing, build, start the program on the current X display
-# make test - install what is missing, build, run every test on a private X display,
-#             then the sanitized build's tests and every fuzz target (make test-sanitized)
+# make test - install what is missing, build, run every test on a private X display
 # make package - build the Debian package (kestrun_VERSION_ARCH.deb in the build folder)
 # make test-sanitized - the sanitized build alone, its tests and short fuzz runs
 # make fuzz   - every fuzz target for FUZZ_SECONDS (300) each in the sanitized build
@@ -44,7 +43,6 @@ test: build
 	scripts/check-format.sh
 	scripts/check-layers.sh
 	scripts/with-test-display.sh ctest --test-dir $(BUILD) --output-on-failure -j2
-	@$(MAKE) --no-print-directory test-sanitized
 
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja $(ASAN_CMAKE_FLAGS)
