@@ -52,8 +52,8 @@ ContentWatch::Grab ContentWatch::Take() const {
     return grab;
 }
 
-ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest,
-                                           int longestMoving) const {
+ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest, int longestMoving,
+                                           int quietFor, int expected) const {
     Elapsed elapsed(wait);
     Step step;
     Grab last;
@@ -72,8 +72,10 @@ ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest,
         }
         last = std::move(now);
         lastAt = at;
-        step.settled =
-            movedAt >= 0 && (sameFor >= quietMilliseconds || stillFor >= restlessMilliseconds);
+        const bool arrived = expected != 0 && step.motion.kind == Motion::Moved &&
+                             step.motion.rows == expected && sameFor > 0;
+        step.quiet = movedAt >= 0 && (arrived || sameFor >= quietFor);
+        step.settled = step.quiet || (movedAt >= 0 && stillFor >= restlessMilliseconds);
         const bool timeUp = movedAt < 0 ? at >= longest : at - movedAt >= longestMoving;
         if (step.settled || timeUp) break;
     }

@@ -25,17 +25,21 @@ public:
         Grab grab;      // the last grab, of the content at rest when it moved
         Motion motion;  // from the grab before the step to it
         bool settled = false;
-        int reaction = -1;  // milliseconds from the step to the first grab that moved
+        bool quiet = false;  // settled with the whole area unchanged (no glow still fading)
+        int reaction = -1;   // milliseconds from the step to the first grab that moved
     };
 
     // The columns, relative to the area, that movement is measured over.
     void MeasureColumns(int left, int right);
     Grab Take() const;
     // After a scroll step: waits until the content has moved away from `before` and has
-    // then stayed put. Without a move, waits `longest` milliseconds (the content is at its
-    // end, or the window ignored the step); once it moves, up to `longestMoving` more,
-    // as a grab in the middle of a smooth scroll shows rows not yet drawn.
-    Step AfterStep(const Grab& before, int longest, int longestMoving) const;
+    // then stayed put for `quietFor` milliseconds. Without a move, waits `longest`
+    // milliseconds (the content is at its end, or the window ignored the step); once it
+    // moves, up to `longestMoving` more, as a grab in the middle of a smooth scroll shows
+    // rows not yet drawn. `expected`, when known (not 0), is how far the step moves the
+    // content: a move that far has ended, and two grabs that agree end the wait there.
+    Step AfterStep(const Grab& before, int longest, int longestMoving, int quietFor,
+                   int expected = 0) const;
     // Waits until the area stays put, at most `longest` milliseconds.
     Grab Quiet(int longest) const;
 
@@ -43,6 +47,9 @@ public:
     static constexpr int pollMilliseconds = 20;
     // How long the area must stay the same to count as at rest.
     static constexpr int quietMilliseconds = 100;
+    // How long a move shorter than the one asked for must stay the same: a smooth scroll
+    // on a loaded machine pauses for longer than the quiet time on its way.
+    static constexpr int pausedMilliseconds = 300;
     // How long the content rows must stay put while something at the edges keeps
     // changing (the glow of an overshoot fading out, a blinking caret).
     static constexpr int restlessMilliseconds = 600;

@@ -227,12 +227,19 @@ bool MatchColumns(ScrollPage& P, ScrollPage& N, bool& overlapped, int32_t moved)
     // pages are then joined as they were grabbed, losing no row.
     int32_t i = -1;
     if (moved > 0 && header + moved < bottom) {
-        // N's row `header` shows P's row `header + moved`: one run to check.
+        // N's row `header` shows P's row `header + moved`: one run to check. The distance
+        // was measured by long runs of rows that agree, so it stands where most rows
+        // agree: a box fixed in a corner (a word processor's) or a row drawn a little
+        // differently at another place cuts through a few of them.
         run.Reset();
         bool all = true;
-        for (int32_t k = 0; all && header + moved + k < bottom; ++k)
-            all = run.Add(header + moved + k, header + k);
-        if (all && run.Matches()) i = header + moved;
+        int32_t equal = 0;
+        const int32_t rows = bottom - header - moved;
+        for (int32_t k = 0; k < rows; ++k) {
+            all = all && run.Add(header + moved + k, header + k);
+            equal += SameRow(RowOf(P, header + moved + k), RowOf(N, header + k));
+        }
+        if ((all && run.Matches()) || int64_t(equal) * 4 >= int64_t(rows) * 3) i = header + moved;
     }
     if (i < 0) i = FindOverlap(run, header, bottom, header);
     if (i < 0 && header > T) {

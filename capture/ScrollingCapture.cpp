@@ -104,6 +104,13 @@ std::unique_ptr<ScrollPage> PageOf(const ContentWatch::Grab& grab, const PageRec
 struct ScrollMeans {
     bool wheel = false;
     int notchesPerPage = 0;
+    int rowsPerNotch = 0;
+    // The content at rest where the capture begins, when the choice ended with a grab
+    // of it.
+    ContentWatch::Grab atRest;
+
+    // How far one step moves the content while it is not at its end; 0 when unknown.
+    int StepRows() const { return wheel ? notchesPerPage * rowsPerNotch : 0; }
 };
 
 // Notches turned at once on the way to the top, and the most turns; as much for keys.
@@ -117,8 +124,13 @@ constexpr int firstMoveWait = 1500;
 // move to start before the content counts as at its end.
 constexpr int longestSmoothScroll = 1000;
 constexpr int shortestEndWait = 250;
-// The widest strip at the left or right edge left out for changing on its own.
-constexpr int maxEdgeStrip = 24;
+// The widest strip at the left or right edge left out for changing on its own (a scroll
+// bar beside a bar of tabs, as in a word processor).
+constexpr int maxEdgeStrip = 64;
+// Rows every step shows again of the page before, at the least: enough for its move to
+// be measured and checked by the rows that agree, also across the blank margins between
+// a document's pages.
+constexpr int leastOverlap = 64;
 
 // Rows between the bands that stay put at the top and bottom of two grabs.
 int RowsBetweenBands(const ContentWatch::Grab& a, const ContentWatch::Grab& b) {
@@ -129,58 +141,77 @@ int RowsBetweenBands(const ContentWatch::Grab& a, const ContentWatch::Grab& b) {
     return int(bottom - top);
 }
 
-// Finds out how to scroll the window, and takes it to its top when asked. `settle`
-// waits after a step with the longest wait for it to start moving.
-ScrollMeans ChooseScrollMeans(
-    platform::WindowHandle window, const wxPoint& at, const ContentWatch& watch,
-    const std::function<ContentWatch::Step(const ContentWatch::Grab&, int)>& settle,
-    const std::function<int()>& endWait, const std::function<bool()>& stopped) {
+// The wait after a step: from the grab before it, at most `longest` milliseconds for a
+// move to start, `expected` rows when the step's distance is known (0 when not).
+using Settle =
+    std::function<ContentWatch::Step(const ContentWatch::Grab&, int longest, int expected)>;
+
+// Finds out how to scroll the window, and takes it to its top when asked.
+ScrollMeans ChooseScrollMeans(platform::WindowHandle window, const wxPoint& at,
+                              const ContentWatch& watch, const Settle& settle,
+                              const std::function<int()>& endWait,
+                              const std::function<bool()>& stopped) {
     Platform& platform = platform::Get();
     const CaptureSettings& settings = Settings();
-    // Turns (wheel notches or Page Up presses) until the content stops moving.
-    auto toTop = [&](const std::function<void()>& turn) {
-        ContentWatch::Grab before = watch.Take();
+    const int firstWait = std::max(settings.scrollInterval, firstMoveWait);
+    ScrollMeans means;
+    // Turns (wheel notches or Page Up presses) until the content stops moving. A turn of
+    // the wheel that moved the content less than it asks for has met the top: with
+    // `back` rows to go up, when known, the content rows are at rest there once they have
+    // come back that far; and the first turn is sure to move them, however late.
+    auto toTop = [&](const std::function<void()>& turn, ContentWatch::Grab before, int back) {
         for (int i = 0; before.Ok() && i < mostTurnsToTop && !stopped(); ++i) {
             turn();
-            ContentWatch::Step step = settle(before, endWait());
+            ContentWatch::Step step =
+                settle(before, i == 0 && back != 0 ? firstWait : endWait(), i == 0 ? back : 0);
             if (!step.grab.Ok() || step.motion.kind == Motion::Still) break;
+            const bool metTop = means.wheel && step.settled && step.motion.kind == Motion::Moved &&
+                                -step.motion.rows < notchesToTop * means.rowsPerNotch;
+            // The push past the top may draw a glow that fades for a while: the first page
+            // waits for the whole area to rest.
+            if (metTop) break;
             before = std::move(step.grab);
         }
     };
 
     // One notch down, and up when that moved nothing (the content was at its end): the
     // rows it moved tell whether the wheel scrolls what lies at the point, and how far.
-    ScrollMeans means;
     ContentWatch::Grab start = watch.Take();
     if (!start.Ok()) return means;
     platform.SendWheel(window, at, 1);
-    ContentWatch::Step below = settle(start, std::max(settings.scrollInterval, firstMoveWait));
+    ContentWatch::Step below = settle(start, firstWait, 0);
     int turned = 1;  // notches that moved the content, down when positive
     // A window that had not yet repainted what the selection overlay covered changes
     // all at once with the first notch: a second one measures from a grab made after it.
     if (below.grab.Ok() && below.motion.kind == Motion::Jumped) {
         start = std::move(below.grab);
         platform.SendWheel(window, at, 1);
-        below = settle(start, std::max(settings.scrollInterval, firstMoveWait));
+        below = settle(start, firstWait, 0);
         turned = 2;
     }
     ContentWatch::Step measured = below;
     if (below.grab.Ok() && below.motion.kind == Motion::Still) {
         platform.SendWheel(window, at, -1);
-        measured = settle(below.grab, std::max(settings.scrollInterval, firstMoveWait));
+        measured = settle(below.grab, firstWait, 0);
         turned = -1;
     }
     if (measured.motion.kind == Motion::Moved && measured.motion.rows * turned > 0) {
         means.wheel = true;
-        const int rows = std::abs(measured.motion.rows);
+        means.rowsPerNotch = std::abs(measured.motion.rows);
         const int content = RowsBetweenBands(turned > 0 ? start : below.grab, measured.grab);
-        // Three quarters of the rows between the fixed bands a page: the pages overlap.
-        means.notchesPerPage = std::max(1, content * 3 / 4 / rows);
-        if (settings.scrollFromTop)
-            toTop([&] { platform.SendWheel(window, at, -notchesToTop); });
-        else {
-            platform.SendWheel(window, at, -turned);  // back where the user left it
-            watch.Quiet(settings.scrollInterval);
+        // Steps as long as the rows between the fixed bands allow, less an overlap with
+        // the page before that tells how far each one went.
+        const int overlap = std::max(leastOverlap, content / 4);
+        means.notchesPerPage = std::max(1, (content - overlap) / means.rowsPerNotch);
+        if (settings.scrollFromTop) {
+            toTop([&] { platform.SendWheel(window, at, -notchesToTop); }, std::move(measured.grab),
+                  turned > 0 ? -measured.motion.rows * turned : 0);
+        } else {
+            // Back where the user left it.
+            platform.SendWheel(window, at, -turned);
+            ContentWatch::Step back =
+                settle(measured.grab, firstWait, -measured.motion.rows * std::abs(turned));
+            if (back.quiet) means.atRest = std::move(back.grab);
         }
         return means;
     }
@@ -189,7 +220,8 @@ ScrollMeans ChooseScrollMeans(
         platform.SendWheel(window, at, -turned);
         watch.Quiet(settings.scrollInterval);
     }
-    if (settings.scrollFromTop) toTop([&] { platform.SendPageUp(window, pageUpsToTop); });
+    if (settings.scrollFromTop)
+        toTop([&] { platform.SendPageUp(window, pageUpsToTop); }, watch.Take(), 0);
     return means;
 }
 
@@ -337,10 +369,15 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     // Once the content moves, the wait goes on until it has come to rest (a smooth
     // scroll may outlast a short interval). Without a move, the content has reached its
     // end: that is known after a few times the slowest start of a move seen so far.
+    // A wheel's move may be a smooth scroll, which can pause on its way: a move shorter
+    // than the one expected must stay put longer to count as at rest. Keys move a page
+    // at once.
     int slowestReaction = 0;
-    auto settle = [&](const ContentWatch::Grab& before, int longest) {
-        ContentWatch::Step step =
-            watch.AfterStep(before, longest, std::max(interval, longestSmoothScroll));
+    bool wheel = true;
+    auto settle = [&](const ContentWatch::Grab& before, int longest, int expected) {
+        ContentWatch::Step step = watch.AfterStep(
+            before, longest, std::max(interval, longestSmoothScroll),
+            wheel ? ContentWatch::pausedMilliseconds : ContentWatch::quietMilliseconds, expected);
         slowestReaction = std::max(slowestReaction, step.reaction);
         return step;
     };
@@ -350,7 +387,8 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
                           std::max(interval, shortestEndWait));
     };
     watch.Quiet(interval);
-    const ScrollMeans means = ChooseScrollMeans(node.hwnd, at, watch, settle, endWait, stopped);
+    ScrollMeans means = ChooseScrollMeans(node.hwnd, at, watch, settle, endWait, stopped);
+    wheel = means.wheel;
 
     cap.startWatch(0, 0, 0);
     PageRect r = bounds;
@@ -360,8 +398,11 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     PageStitcher stitcher;
     EdgeWatch edges;
     // The first page once the window is at rest (a glow from the turns to the top fades).
-    ContentWatch::Grab current = watch.Quiet(std::max(interval, longestSmoothScroll));
-    int32_t moved = 0;  // rows the content moved since the page before
+    ContentWatch::Grab current = means.atRest.Ok()
+                                     ? std::move(means.atRest)
+                                     : watch.Quiet(std::max(interval, longestSmoothScroll));
+    int32_t moved = 0;       // rows the content moved since the page before
+    bool shortStep = false;  // the last step moved the content less than it asked for
     bool everMoved = false;
     bool failed = false;
     bool closed = false;
@@ -410,6 +451,7 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         ReportScrolling(stitcher.Pages(), stitcher.Height());
 
         cap.startWatch(0, 0, 0);
+        const int stepRows = means.StepRows();
         const bool sent = means.wheel ? platform.SendWheel(node.hwnd, at, means.notchesPerPage)
                                       : platform.SendPageDown(node.hwnd);
         if (!sent) {
@@ -418,11 +460,29 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         }
         int32_t unused = 0;
         cap.keySent(0, 0, reinterpret_cast<intptr_t>(&unused));
-        ContentWatch::Step step = settle(current, endWait());
-        // Nothing moved: waited for once more, the whole interval, before the content
-        // counts as at its end (a busy window may answer late).
-        if (step.grab.Ok() && step.motion.kind == Motion::Still && !stopped())
-            step = settle(current, std::max(interval, endWait()));
+        ContentWatch::Step step = settle(current, endWait(), stepRows);
+        // Further than a page from the page before, or no row the two share tells how far
+        // (blank margins between a document's pages), or that page was grabbed while a
+        // smooth scroll had paused on its way: back by half a step, to a place between,
+        // and shorter steps from here on.
+        bool backed = false;
+        for (int tries = 0; tries < 3 && means.wheel && step.grab.Ok() &&
+                            step.motion.kind == Motion::Jumped && !stopped();
+             ++tries) {
+            platform.SendWheel(node.hwnd, at, -std::max(1, means.notchesPerPage / 2));
+            means.notchesPerPage = std::max(1, means.notchesPerPage * 3 / 4);
+            step = settle(current, endWait(), 0);
+            backed = true;
+        }
+        // Nothing moved: waited for once more before the content counts as at its end (a
+        // busy window may answer late), the longer the slower it answered so far. After a
+        // step that moved less than it asked for, the content has shown its end already.
+        if (step.grab.Ok() && step.motion.kind == Motion::Still && !shortStep && !stopped())
+            step = settle(current,
+                          std::clamp(std::max(interval, 2 * slowestReaction +
+                                                            ContentWatch::quietMilliseconds),
+                                     shortestEndWait, firstMoveWait),
+                          0);
         // Escape or the tray icon's menu: the pages so far are the picture.
         if (stopped()) break;
         int32_t next[4] = {r.left, r.top, r.right, r.bottom};
@@ -435,6 +495,7 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         // Up instead of down: not this capture's scrolling.
         if (step.motion.kind == Motion::Moved && step.motion.rows < 0) break;
         moved = step.motion.kind == Motion::Moved ? step.motion.rows : 0;
+        shortStep = !backed && stepRows > 0 && moved > 0 && moved < stepRows;
         if (moved > 0)
             edges.Note(ChangingEdges(current.picture, step.grab.picture, moved, current.prints,
                                      step.grab.prints, 0, usableWidth, edge));

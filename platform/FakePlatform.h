@@ -215,6 +215,9 @@ public:
     // `firstWheelLagMs` (a slow first redraw).
     int smoothScrollMs = 0;
     int firstWheelLagMs = 0;
+    // A smooth scroll that stops halfway for that long before it goes on (a loaded
+    // machine).
+    int smoothPauseMs = 0;
     int wheelTurns = 0;
     // Turns that pushed against either end (where a toolkit draws its overshoot glow).
     int wheelsPastEnd = 0;
@@ -233,8 +236,9 @@ public:
     }
     // The position the screen shows now.
     int ShownPosition() const {
-        const int t = waitedMilliseconds - lastWheelAt - (wheelTurns == 1 ? firstWheelLagMs : 0);
+        int t = waitedMilliseconds - lastWheelAt - (wheelTurns == 1 ? firstWheelLagMs : 0);
         if (t < 0) return shownFrom;
+        if (t >= smoothScrollMs / 2) t = std::max(smoothScrollMs / 2, t - smoothPauseMs);
         if (t >= smoothScrollMs) return scrollPosition;
         return shownFrom + (scrollPosition - shownFrom) * t / smoothScrollMs;
     }

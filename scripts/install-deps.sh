@@ -44,9 +44,10 @@ packages=(
   # test: a StatusNotifier panel (lxqt-panel, its watcher and host) on a private
   # bus, and gdbus to read what it reads
   lxqt-panel libglib2.0-bin
-  # test: real programs to capture while they scroll: a browser, a pager in the
-  # terminal, a two-pane window of another toolkit, a GTK 4 text view
-  chromium less tk python3-gi gir1.2-gtk-4.0
+  # test: real programs to capture while they scroll: browsers, a pager in the
+  # terminal, a two-pane window of another toolkit, a GTK 4 text view, an editor with
+  # line numbers, a word processor
+  chromium firefox-esr less tk python3-gi gir1.2-gtk-4.0 gedit libreoffice-writer
   # test: the program read as a screen reader reads it: the accessibility bus and
   # its Python client
   at-spi2-core python3-pyatspi

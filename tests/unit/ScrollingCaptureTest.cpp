@@ -325,7 +325,9 @@ TEST_F(ScrollingCaptureTest, AWindowThatTakesTheWheelScrollsByItAtThePickedPoint
         int start;
         std::vector<std::string> log;
     } cases[] = {
-        // 40 rows a notch, 350 rows between the bands: 6 notches a page.
+        // 40 rows a notch, 350 rows between the bands: 6 notches a page (a quarter
+        // shown again). The turn up from 540 rows down passes out of sight: one more
+        // shows the top.
         {"from the top",
          true,
          {150, 300},
@@ -341,13 +343,15 @@ TEST_F(ScrollingCaptureTest, AWindowThatTakesTheWheelScrollsByItAtThePickedPoint
          {"wheel 1", "wheel -1", "wheel 6"}},
         // At the end already: the notch down moves nothing, the one up does.
         {"at the end", false, {150, 300}, {150, 300}, 2000, {"wheel 1", "wheel -1", "wheel 1"}},
-        // Picked outside the page area (the frame): the middle of the page area.
+        // Picked outside the page area (the frame): the middle of the page area. At the
+        // top already: the turn up moves back the one notch only, less than it asks
+        // for, so the top is known without another turn.
         {"picked on the frame",
          true,
          {101, 51},
          {105 + 145, 75 + 175},
          0,
-         {"wheel 1", "wheel -40", "wheel -40", "wheel 6"}},
+         {"wheel 1", "wheel -40", "wheel 6"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -544,11 +548,14 @@ TEST_F(ScrollingCaptureTest, TheWheelIsFollowedUntilTheContentRests) {
         int interval, firstLag, smooth;
         bool glow;
         int mostWaited;  // milliseconds in all: far below a fixed wait a page
+        int pause = 0;
     } cases[] = {
         {"a quick window", 500, 0, 0, false, 3500},
         {"a slow first redraw", 500, 900, 0, false, 4500},
         {"a smooth scroll, a short interval", 100, 0, 300, false, 6000},
         {"a glow at the end", 500, 0, 0, true, 5000},
+        // Longer than the quiet time of a settled page: not taken for the end of a step.
+        {"a smooth scroll pausing halfway", 100, 0, 300, false, 9000, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -558,6 +565,7 @@ TEST_F(ScrollingCaptureTest, TheWheelIsFollowedUntilTheContentRests) {
         fake->wheelsPastEnd = 0;
         fake->firstWheelLagMs = c.firstLag;
         fake->smoothScrollMs = c.smooth;
+        fake->smoothPauseMs = c.pause;
         fake->scrollPosition = fake->shownFrom = 700;
         fake->waitedMilliseconds = fake->lastWheelAt = 0;
         fake->scrollLog.clear();
