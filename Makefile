@@ -12,8 +12,9 @@ ASAN_CMAKE_FLAGS ?= -DKESTRUN_SANITIZE=ON -DKESTRUN_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 FUZZ_SECONDS ?= 300
 # What make test runs in the sanitized build besides the fuzz targets: the unit tests.
-# SANITIZED_TESTS='-LE fuzz' runs the GUI and end-to-end tests there too (by hand, on
-# a quiet machine: they are not yet part of make test).
+# SANITIZED_TESTS="-L 'unit|gui|sanitized'" adds the GUI tests and the end-to-end
+# tests chosen for the sanitized build (tests/CMakeLists.txt says which and why); by
+# hand for now, on a quiet machine: they have not yet run clean in make test.
 SANITIZED_TESTS ?= -L unit
 
 .PHONY: all deps build build-sanitized run test test-sanitized fuzz bench package po clean

@@ -2,15 +2,15 @@
 #include "capture/ContentWatch.h"
 
 #include <algorithm>
-#include <chrono>
+#include <climits>
 #include <cstring>
 
 #include "platform/Platform.h"
 
 namespace {
 
-// Time since it was made: the waits asked for, or the clock when it ran further (grabs
-// take time too).
+// Time since it was made: the waits asked for, or the platform's clock when it ran
+// further (grabs take time too).
 class Elapsed {
 public:
     explicit Elapsed(const std::function<void(int)>& wait) : wait(wait) {}
@@ -20,14 +20,13 @@ public:
         return Now();
     }
     int Now() const {
-        const auto clock = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - start);
-        return std::max(waited, int(clock.count()));
+        const long long clock = platform::Get().SteadyMilliseconds() - start;
+        return int(std::clamp<long long>(clock, waited, INT_MAX));
     }
 
 private:
     const std::function<void(int)>& wait;
-    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    const long long start = platform::Get().SteadyMilliseconds();
     int waited = 0;
 };
 

@@ -224,7 +224,7 @@ void EditorDialog::OnCharHook(wxKeyEvent& event) {
     }
     // In a number field, digits, arrows and Delete are the field's.
     const bool inField =
-        FindFocus() && FindFocus() != canvas && !wxDynamicCast(FindFocus(), wxButton);
+        FindFocus() && FindFocus() != canvas && !dynamic_cast<wxButton*>(FindFocus());
     if (ctrl) {
         if (key == 'Z' && event.ShiftDown()) return Redo();
         if (key == 'Z') return Undo();

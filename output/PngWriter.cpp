@@ -388,6 +388,10 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
 }  // namespace
 
 bool WritePng(const wxImage& image, wxOutputStream& stream) {
+    return WritePngInPieces(image, stream, 0);
+}
+
+bool WritePngInPieces(const wxImage& image, wxOutputStream& stream, int pieces) {
     if (!image.IsOk()) return false;
     const int width = image.GetWidth(), height = image.GetHeight();
     const bool grey =
@@ -401,8 +405,11 @@ bool WritePng(const wxImage& image, wxOutputStream& stream) {
     // picture (a long scrolling capture): only the pieces in hand are held filtered.
     const size_t bytes = (source.RowBytes() + 1) * height;
     const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    const size_t most = std::max<size_t>(cores, (bytes + kPieceBytes - 1) / kPieceBytes);
-    const int pieces = int(std::clamp<size_t>(std::min<size_t>(bytes >> 21, height), 1, most));
+    if (pieces <= 0) {
+        const size_t most = std::max<size_t>(cores, (bytes + kPieceBytes - 1) / kPieceBytes);
+        pieces = int(std::clamp<size_t>(std::min<size_t>(bytes >> 21, height), 1, most));
+    }
+    pieces = std::min(pieces, height);  // a row at least in each
     Pieces compressed;
     if (!EncodeOnCores(source, filters, height, DeflateLevel(image), pieces, cores, compressed))
         return false;

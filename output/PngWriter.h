@@ -11,3 +11,6 @@
 // are read from the image's own memory, without the toolkit writer's per-pixel copy
 // and bit shifting, which cost it more time than the compression itself.
 bool WritePng(const wxImage& image, wxOutputStream& stream);
+// As WritePng, in `pieces` pieces of rows compressed on the cores and joined (at most
+// one a row; 0: as WritePng chooses, by the picture's size).
+bool WritePngInPieces(const wxImage& image, wxOutputStream& stream, int pieces);

@@ -13,15 +13,16 @@
 namespace platform {
 namespace {
 
-// A control that a caption can label: one without a text of its own. (The common base
-// of the buttons has no run-time class of its own: each kind is named.)
+// A control that a caption can label: one without a text of its own. The language's
+// own cast throughout: the toolkit's wxDynamicCast first casts the pointer down
+// unchecked, which is undefined for any window of another kind.
 bool IsField(wxWindow* window) {
-    return window && !wxDynamicCast(window, wxStaticText) && !wxDynamicCast(window, wxCheckBox) &&
-           !wxDynamicCast(window, wxRadioButton) && !wxDynamicCast(window, wxButton);
+    return window && !dynamic_cast<wxStaticText*>(window) && !dynamic_cast<wxCheckBox*>(window) &&
+           !dynamic_cast<wxRadioButton*>(window) && !dynamic_cast<wxButton*>(window);
 }
 
 void LabelField(wxWindow* label, wxWindow* field) {
-    if (auto* picker = wxDynamicCast(field, wxPickerBase)) {
+    if (auto* picker = dynamic_cast<wxPickerBase*>(field)) {
         // The picker's text and its button are what take the focus.
         if (picker->GetTextCtrl()) SetAccessibleLabel(label, picker->GetTextCtrl());
         if (picker->GetPickerCtrl()) SetAccessibleLabel(label, picker->GetPickerCtrl());
@@ -35,13 +36,13 @@ void LabelInSizer(wxSizer* sizer) {
     for (wxSizerItem* item : sizer->GetChildren()) {
         wxWindow* window = item->GetWindow();
         if (caption && IsField(window)) LabelField(caption, window);
-        caption = window ? wxDynamicCast(window, wxStaticText) : nullptr;
+        caption = window ? dynamic_cast<wxStaticText*>(window) : nullptr;
         if (wxSizer* inner = item->GetSizer()) LabelInSizer(inner);
     }
 }
 
 void LabelAllUnder(wxWindow* top) {
-    if (wxDynamicCast(top, wxStaticBox)) SetGroupCaption(top);
+    if (dynamic_cast<wxStaticBox*>(top)) SetGroupCaption(top);
     if (wxSizer* sizer = top->GetSizer()) LabelInSizer(sizer);
     for (wxWindow* child : top->GetChildren()) LabelAllUnder(child);
 }

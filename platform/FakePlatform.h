@@ -243,6 +243,9 @@ public:
         return shownFrom + (scrollPosition - shownFrom) * t / smoothScrollMs;
     }
     void Wait(int milliseconds) override { waitedMilliseconds += milliseconds; }
+    // Time moves only by the waits: the same script takes the same course however
+    // slowly the machine runs it.
+    long long SteadyMilliseconds() override { return waitedMilliseconds; }
 
     // The scroll hook library: loads when `libraryExports` is not empty and exports
     // exactly those names; the installed hook procedure is kept in `hookProcedure`.

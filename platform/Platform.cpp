@@ -2,6 +2,7 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/X11Platform.h"
 
@@ -40,6 +41,12 @@ void ReadChildren(Platform& system, Platform::WindowFacts& parent) {
 }
 
 }  // namespace
+
+long long Platform::SteadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 Platform::WindowFacts Platform::ReadWindowTree() {
     WindowFacts desktop;

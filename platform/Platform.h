@@ -146,6 +146,9 @@ public:
     // The blocking wait after a scroll command. An installed scroll hook sees the
     // window's messages during it.
     virtual void Wait(int milliseconds) = 0;
+    // A clock that only goes forward, in milliseconds: how long grabs and waits took
+    // together.
+    virtual long long SteadyMilliseconds();
 
     // A shared library, unloaded when released.
     class Library {

@@ -235,6 +235,24 @@ struct GroupLines {
     }
 };
 
+// The next line of `in` into `line`, false at the end. A line ends where the store's
+// reader ends it: at a line feed, or a carriage return alone or before one (a file
+// saved with old Mac line ends). No longer than maxStoreBytes + 1 bytes, so a huge
+// file without line ends is not read whole.
+bool NextLine(std::istream& in, std::string& line) {
+    line.clear();
+    for (int c; (c = in.get()) != EOF;) {
+        if (c == '\n') return true;
+        if (c == '\r') {
+            if (in.peek() == '\n') in.get();
+            return true;
+        }
+        line += char(c);
+        if (line.size() > maxStoreBytes) return true;
+    }
+    return !line.empty();
+}
+
 // The store file's text, keeping only the lines that are readable text: a line
 // with binary bytes is dropped alone instead of costing every other setting. A
 // group that shows again continues where it first stood (the store's reader takes
@@ -247,7 +265,7 @@ wxString ReadableLines(const wxString& path, bool* cut) {
     std::string line;
     size_t bytes = 0;
     *cut = false;
-    while (std::getline(in, line)) {
+    while (NextLine(in, line)) {
         bytes += line.size() + 1;
         if (bytes > maxStoreBytes) {
             *cut = true;

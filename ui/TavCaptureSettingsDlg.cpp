@@ -136,7 +136,7 @@ void TavCaptureSettingsDlg::OnFileNameOptions(wxCommandEvent&) {
 
 void TavCaptureSettingsDlg::OnCheckUpdate(wxCommandEvent& event) {
     // Runs here, blocking the dialog; the button stays disabled meanwhile.
-    CheckForUpdateFromButton(wxDynamicCast(event.GetEventObject(), wxWindow));
+    CheckForUpdateFromButton(dynamic_cast<wxWindow*>(event.GetEventObject()));
 }
 
 void TavCaptureSettingsDlg::OnOK(wxCommandEvent& event) {

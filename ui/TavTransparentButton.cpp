@@ -227,7 +227,7 @@ bool TavTransparentButtonXmlHandler::CanHandle(wxXmlNode* node) {
 }
 
 wxObject* TavTransparentButtonXmlHandler::DoCreateResource() {
-    auto* button = wxDynamicCast(m_instance, TavTransparentButton);
+    auto* button = dynamic_cast<TavTransparentButton*>(m_instance);
     if (!button) button = new TavTransparentButton;
     button->Create(m_parentAsWindow, GetID(), GetBitmapBundle("bitmap", wxART_BUTTON),
                    GetPosition(), GetSize(), GetStyle("style", wxBU_AUTODRAW), wxDefaultValidator,

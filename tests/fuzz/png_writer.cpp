@@ -1,6 +1,8 @@
-// Fuzz target: the PNG writer. Whatever the picture and its options, the file it
-// writes decodes (through the toolkit's reader, libpng) to the same pixels: the
-// colours, or their grey, and the alpha or mask as an alpha channel.
+// Fuzz target: the PNG writer. Whatever the picture, its options and the pieces its
+// rows are compressed in, the file it writes decodes (through the toolkit's reader,
+// libpng) to the same pixels: the colours, or their grey, and the alpha or mask as an
+// alpha channel. Small pictures in many pieces reach the joining of the pieces that
+// real pictures reach only at megabytes, at thousands of runs a second.
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
@@ -20,10 +22,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
-    // Now and then a picture large enough to be written in pieces on several cores.
-    const bool large = input.Int(0, 15) == 0;
-    const int width = large ? input.Int(600, 900) : input.Int(1, 48);
-    const int height = large ? input.Int(1200, 1600) : input.Int(1, 48);
+    const int pieces = input.Int(0, 8);  // 0: as many as the size calls for
+    const int width = input.Int(1, 48);
+    const int height = input.Int(1, 48);
     const std::string pixels = input.Bytes(4096);
     wxImage image(width, height, false);
     const size_t bytes = size_t(width) * height * 3;
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (input.Bool()) image.SetOption(wxIMAGE_OPTION_PNG_FILTER, input.Int(0, 255));
 
     wxMemoryOutputStream out;
-    FUZZ_CHECK(WritePng(image, out));
+    FUZZ_CHECK(WritePngInPieces(image, out, pieces));
     wxMemoryInputStream in(out);
     wxImage decoded;
     FUZZ_CHECK(decoded.LoadFile(in, wxBITMAP_TYPE_PNG));

@@ -426,22 +426,29 @@ TEST_F(SettingsTest, GarbageStoreLoadsWithDefaultsForWhatIsUnreadable) {
     EXPECT_EQ(entries["System/HotKeyName"], "F4");
 
     // A group written twice (by hand) is read as one, without the store's checks
-    // failing; the later value of a key wins, and the next save keeps it alone.
-    WriteFile(program + "config",
-              "[Image/JPG]\nQuality=50\n[System]\nHotKeyName=F6\n[Image/JPG]\nQuality=60\n"
-              "[Effect/Stroke]\nWidth=4\n[Effect/Stroke]\nApply=1\n[System]\nCloseToTray=0\n");
-    {
-        S s;
-        EXPECT_EQ(s.jpgQuality, 60);
-        EXPECT_EQ(s.hotKeyName, "F6");
-        EXPECT_EQ(s.strokeWidth, 4);
-        EXPECT_TRUE(s.strokeApply);
-        EXPECT_FALSE(s.closeToTray);
-        s.jpgQuality = 61;
+    // failing; the later value of a key wins, and the next save keeps it alone. The
+    // store's reader also ends a line at a carriage return (old Mac line ends).
+    for (const std::string lineEnd : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(lineEnd));
+        std::string text =
+            "[Image/JPG]\nQuality=50\n[System]\nHotKeyName=F6\n[Image/JPG]\nQuality=60\n"
+            "[Effect/Stroke]\nWidth=4\n[Effect/Stroke]\nApply=1\n[System]\nCloseToTray=0\n";
+        for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += lineEnd.size())
+            text.replace(at, 1, lineEnd);
+        WriteFile(program + "config", text);
+        {
+            S s;
+            EXPECT_EQ(s.jpgQuality, 60);
+            EXPECT_EQ(s.hotKeyName, "F6");
+            EXPECT_EQ(s.strokeWidth, 4);
+            EXPECT_TRUE(s.strokeApply);
+            EXPECT_FALSE(s.closeToTray);
+            s.jpgQuality = 61;
+        }
+        const std::string saved = ReadFile(program + "config");
+        EXPECT_EQ(saved.find("Quality=50"), std::string::npos) << saved;
+        EXPECT_EQ(S().jpgQuality, 61);
     }
-    const std::string saved = ReadFile(program + "config");
-    EXPECT_EQ(saved.find("Quality=50"), std::string::npos) << saved;
-    EXPECT_EQ(S().jpgQuality, 61);
 
     std::string noise(8192, '\0');
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 256);
