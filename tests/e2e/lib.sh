@@ -458,6 +458,17 @@ scrolling_capture_at() {
     saved_capture "$n" "$what"
 }
 
+# text_lines COUNT [FORMAT]: prints COUNT text lines as text_lines_in_order reads them
+# back, line k "0007 xxxxxxxx" with (1 + k % 40) x's, each through printf FORMAT
+# (default "%s\n").
+text_lines() {
+    local k format=${2:-%s\\n}
+    for ((k = 0; k < $1; k++)); do
+        # shellcheck disable=SC2059
+        printf "$format" "$(printf '%04d ' "$k")$(printf 'x%.0s' $(seq $((k % 40 + 1))))"
+    done
+}
+
 # text_lines_in_order FILE COUNT [EXTRA] [WIDEST]: the picture shows COUNT text lines,
 # line k ending (1 + k % 40) characters further right than a line of no characters
 # (lines such as "0007 xxxxxxxx"), each once and in order, then at most EXTRA more lines

@@ -12,9 +12,7 @@ page=$E2E_SCRATCH/lines.html
     echo '<!doctype html><html><head><meta charset="utf-8"><title>Lines</title><style>'
     echo 'body { margin: 8px; background: white; color: black; font: 14px/18px monospace; }'
     echo '</style></head><body><pre id="lines">'
-    for ((k = 0; k < lines; k++)); do
-        printf '%04d %s\n' "$k" "$(printf 'x%.0s' $(seq $((k % 40 + 1))))"
-    done
+    text_lines "$lines"
     echo '</pre><script>document.title = "Lines ready";</script></body></html>'
 } >"$page"
 

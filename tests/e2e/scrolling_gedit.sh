@@ -7,9 +7,7 @@
 command -v gedit >/dev/null || fail "gedit is not installed (scripts/install-deps.sh)"
 lines=300
 text=$E2E_SCRATCH/numbered.txt
-for ((k = 0; k < lines; k++)); do
-    printf '%04d %s\n' "$k" "$(printf 'x%.0s' $(seq $((k % 40 + 1))))"
-done >"$text"
+text_lines "$lines" >"$text"
 # Line numbers on, through a settings file of the private home.
 mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
 printf '[org/gnome/gedit/preferences/editor]\ndisplay-line-numbers=true\n' \

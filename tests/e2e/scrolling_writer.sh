@@ -29,9 +29,7 @@ document=$E2E_SCRATCH/lines.fodt
 </office:master-styles>
 <office:body><office:text>
 HEAD
-    for ((k = 0; k < lines; k++)); do
-        printf '<text:p>%04d %s</text:p>\n' "$k" "$(printf 'x%.0s' $(seq $((k % 40 + 1))))"
-    done
+    text_lines "$lines" '<text:p>%s</text:p>\n'
     echo '</office:text></office:body></office:document>'
 } >"$document"
 
