@@ -1,5 +1,6 @@
 # make run  - install what is missing, build, start the program on the current X display
-# make test - install what is missing, build, run every test on a private X display
+# make test - install what is missing, build, run every test on a private X display,
+#             then the sanitized build's tests and short fuzz runs
 # make package - build the Debian package (kestrun_VERSION_ARCH.deb in the build folder)
 # make test-sanitized - the sanitized build alone, its tests and short fuzz runs
 # make fuzz   - every fuzz target for FUZZ_SECONDS (300) each in the sanitized build
@@ -11,11 +12,9 @@ ASAN_BUILD ?= build-asan
 ASAN_CMAKE_FLAGS ?= -DKESTRUN_SANITIZE=ON -DKESTRUN_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 FUZZ_SECONDS ?= 300
-# What make test runs in the sanitized build besides the fuzz targets: the unit tests.
-# SANITIZED_TESTS="-L 'unit|gui|sanitized'" adds the GUI tests and the end-to-end
-# tests chosen for the sanitized build (tests/CMakeLists.txt says which and why); by
-# hand for now, on a quiet machine: they have not yet run clean in make test.
-SANITIZED_TESTS ?= -L unit
+# What make test runs in the sanitized build besides the fuzz targets: the unit and GUI
+# tests and the end-to-end tests chosen for it (tests/CMakeLists.txt says which and why).
+SANITIZED_TESTS ?= -L 'unit|gui|sanitized'
 
 .PHONY: all deps build build-sanitized run test test-sanitized fuzz bench package po clean
 
@@ -43,6 +42,7 @@ test: build
 	scripts/check-format.sh
 	scripts/check-layers.sh
 	scripts/with-test-display.sh ctest --test-dir $(BUILD) --output-on-failure -j2
+	@$(MAKE) --no-print-directory test-sanitized
 
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja $(ASAN_CMAKE_FLAGS)

@@ -26,6 +26,9 @@ status=$?
 found=0
 for report in "$reports"/report.*; do
   [ -e "$report" ] || continue
+  # Not a fault: glibc's %I flag (the locale's own digits, which GTK asks for under an
+  # Arabic locale) is unknown to the printf interceptor, which says so and skips its check.
+  grep -qv 'WARNING: unexpected format specifier in printf interceptor' "$report" || continue
   found=1
   pid=${report##*.}
   echo "==== SANITIZER REPORT (process $pid) while running: $*" >&2
