@@ -24,9 +24,10 @@ grep -q "^Exec=$prefix/lib/kestrun/kestrun /h$" "$XDG_CONFIG_HOME/autostart/Kest
     fail "log-on entry does not name the real executable"
 
 # The catalogues under share/locale, found from there: in German, Alt+O (Optionen)
-# opens "Einstellungen".
+# opens "Einstellungen". A German session: as for every gettext program, LANGUAGE alone
+# is not heeded where the locale is C (the test's own may be unset).
 [ -f "$prefix/share/locale/de/LC_MESSAGES/kestrun.mo" ] || fail "no share/locale/de catalogue"
-LANGUAGE=de start_kestrun "$prefix/bin/kestrun"
+LANG=de_DE.UTF-8 LANGUAGE=de start_kestrun "$prefix/bin/kestrun"
 id=$(wait_for_window "$MAIN_TITLE" "$KESTRUN_PID")
 press_keys_in "$id" alt+o
 settings=$(wait_for_window Einstellungen "$KESTRUN_PID")
