@@ -120,7 +120,13 @@ void OnTwoCores(int width, int height, const Convert& convert) {
 // Converts a true-colour image to RGB; the common 32-bit layout takes a fast path.
 bool ToRgb(const XImage& image, const Visual* visual, wxImage& out) {
     if (!visual || (visual->c_class != TrueColor && visual->c_class != DirectColor)) return false;
-    if (!out.Create(image.width, image.height, false)) return false;
+    // A picture of the size that no other holds is written over (a scrolling capture
+    // grabs its page area over and over): no new memory, no first touches.
+    const wxObjectRefData* shared = out.GetRefData();
+    const bool reuse = out.IsOk() && out.GetWidth() == image.width &&
+                       out.GetHeight() == image.height && !out.HasAlpha() && !out.HasMask() &&
+                       shared && shared->GetRefCount() == 1;
+    if (!reuse && !out.Create(image.width, image.height, false)) return false;
     unsigned char* target = out.GetData();
     // A full screen's thousands of first touches, one page fault each, took about as
     // long as the conversion itself.
