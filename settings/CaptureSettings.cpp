@@ -294,6 +294,16 @@ bool NextLine(std::istream& in, std::string& line) {
     return !line.empty();
 }
 
+// The toolkit's UTF-8 reader lets through sequences past the last code point (U+10FFFF)
+// and encoded surrogates, which its writer then refuses to write back.
+bool IsUnicodeText(const wxString& text) {
+    for (const wxUniChar c : text) {
+        const wxUint32 code = c.GetValue();
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    }
+    return true;
+}
+
 // The store file's text, keeping only the lines that are readable text: a line
 // with binary bytes is dropped alone instead of costing every other setting. A
 // group that shows again continues where it first stood (the store's reader takes
@@ -314,7 +324,7 @@ wxString ReadableLines(const wxString& path, bool* cut) {
         }
         if (line.find('\0') != std::string::npos) continue;
         wxString decoded = wxString::FromUTF8(line.data(), line.size());
-        if (decoded.empty() && !line.empty()) continue;
+        if ((decoded.empty() && !line.empty()) || !IsUnicodeText(decoded)) continue;
         wxString name;
         if (GroupName(decoded, &name)) {
             auto known = groupIndex.find(name);
