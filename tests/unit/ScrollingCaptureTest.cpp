@@ -378,15 +378,19 @@ TEST_F(ScrollingCaptureTest, AWindowThatTakesTheWheelScrollsByItAtThePickedPoint
     }
 }
 
+// A host that only follows a scrolling capture's progress.
+struct ProgressHost : CaptureHost {
+    bool SelectOnOverlay(const SharedPicture&, WindowNode&, OverlaySelection&) override {
+        return false;
+    }
+    void SendToTargets(const Picture&) override {}
+    void CaptureEnded() override {}
+};
+
 // Stopped from the tray icon's menu (through the controller) while the window scrolls:
 // the pages so far are the picture; the progress was told after every page.
 TEST_F(ScrollingCaptureTest, StopAskedMidCaptureDeliversThePagesSoFar) {
-    struct Host : CaptureHost {
-        bool SelectOnOverlay(const SharedPicture&, WindowNode&, OverlaySelection&) override {
-            return false;
-        }
-        void SendToTargets(const Picture&) override {}
-        void CaptureEnded() override {}
+    struct Host : ProgressHost {
         void ScrollingProgress(int pages, int rows) override {
             progress.push_back({pages, rows});
             if (pages == 3) CaptureController::Get().StopScrolling();
@@ -600,15 +604,10 @@ TEST_F(ScrollingCaptureTest, TheWheelIsFollowedUntilTheContentRests) {
 }
 
 // A video that starts playing halfway down the page and fills the view: the content
-// never comes to rest again, so its pages are not reliable. The capture ends a few steps later
-// with the rows before it, instead of turning the wheel on and on.
+// never comes to rest again, so its pages are not reliable. The capture ends a few steps
+// later with the rows before it, instead of turning the wheel on and on.
 TEST_F(ScrollingCaptureTest, AViewThatNeverComesToRestEndsTheCapture) {
-    struct Host : CaptureHost {
-        bool SelectOnOverlay(const SharedPicture&, WindowNode&, OverlaySelection&) override {
-            return false;
-        }
-        void SendToTargets(const Picture&) override {}
-        void CaptureEnded() override {}
+    struct Host : ProgressHost {
         // A safety net, so that a fault shows as a failure and not as a test that hangs.
         void ScrollingProgress(int pages, int) override {
             if (pages == 40) CaptureController::Get().StopScrolling();
