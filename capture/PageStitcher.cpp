@@ -164,6 +164,18 @@ void RaiseTop(ScrollPage& N, int32_t top) {
 }  // namespace
 
 namespace {
+// The widest scroll bar looked for at a page's right edge.
+constexpr int32_t maxBarWidth = 24;
+
+// Whether row `y` of both pages has the same pixels from their left up to client
+// column `right`.
+bool SameUpTo(const ScrollPage& P, const ScrollPage& N, int32_t y, int32_t right) {
+    const unsigned char* a = PixelsOf(P, y);
+    const unsigned char* b = PixelsOf(N, y);
+    const int32_t width = right - std::max(P.trimmed.left, N.trimmed.left);
+    return a && b && width > 0 && std::memcmp(a, b, size_t(width) * 3) == 0;
+}
+
 // The body of MatchPages; `overlapped` tells whether N showed rows of P again (or the
 // two did not differ at all).
 bool MatchColumns(ScrollPage& P, ScrollPage& N, bool& overlapped, int32_t moved) {
@@ -220,6 +232,16 @@ bool MatchColumns(ScrollPage& P, ScrollPage& N, bool& overlapped, int32_t moved)
     P.trimmed.bottom = std::min(P.trimmed.bottom, footer);
     N.trimmed.bottom = std::min(N.trimmed.bottom, footer);
     const int32_t bottom = P.trimmed.bottom;
+    if (moved > 0) {
+        // A scroll bar's thumb beside a fixed header (a long page's short thumb, moved a
+        // few rows a step) makes rows of the header differ at the same place. Rows below
+        // the header found so far that the move does not explain, but that are the same
+        // at the same place left of such a strip, are header too.
+        const int32_t barLeft = R - std::min(maxBarWidth, (R - L) / 8);
+        while (header + moved < bottom && !SameRow(RowOf(P, header + moved), RowOf(N, header)) &&
+               SameUpTo(P, N, header, barLeft))
+            ++header;
+    }
 
     // The overlap lies between the bands; the smallest i wins, so the longest run that N
     // shows again is cut from P. Without an overlap below the header, the equal rows at
@@ -251,9 +273,6 @@ bool MatchColumns(ScrollPage& P, ScrollPage& N, bool& overlapped, int32_t moved)
     overlapped = i >= 0;
     return true;
 }
-
-// The widest scroll bar looked for at a page's right edge.
-constexpr int32_t maxBarWidth = 24;
 
 }  // namespace
 

@@ -367,13 +367,15 @@ TEST(PageStitcher, MarginIsBlankAroundTheRowsAndMemoryStaysNearThePicture) {
 
 // Draws a scroll bar into the rightmost `width` columns: a grey track with a dark thumb
 // whose place follows the scroll position, as the thumb of a long document does.
-void DrawScrollBar(ScrollPage& page, int width, int scroll) {
+// Its top moves one row for every `rowsPerRow` rows scrolled; a long page's thumb is
+// short and moves little.
+void DrawScrollBar(ScrollPage& page, int width, int scroll, int rowsPerRow = 8, int length = 40) {
     const int w = page.bitmap.GetWidth(), h = page.bitmap.GetHeight();
-    const int thumbTop = 10 + scroll / 8;
+    const int thumbTop = 10 + scroll / rowsPerRow;
     for (int y = 0; y < h; ++y)
         for (int x = w - width; x < w; ++x) {
             unsigned char* p = page.bitmap.GetData() + (y * w + x) * 3;
-            const bool thumb = x > w - width + 1 && y >= thumbTop && y < thumbTop + 40;
+            const bool thumb = x > w - width + 1 && y >= thumbTop && y < thumbTop + length;
             p[0] = p[1] = p[2] = thumb ? 0x40 : 0xe0;
         }
     page.HashRows();
@@ -384,22 +386,31 @@ TEST(PageStitcher, AScrollBarWhoseThumbMovesIsLeftOut) {
         const char* what;
         int header;
         std::vector<int> scrolls;
+        bool moveKnown = false;  // the capture measured each move and tells it
+        int rowsPerRow = 8, length = 40;
     } cases[] = {
         {"below a header", 40, {0, 120, 240, 360, 400, 400}},
         {"small steps", 0, {0, 24, 48, 300}},
+        // A long page: a short thumb inside the header's rows, moved a few rows a step.
+        // The header's rows differ there at the same place; they must not be taken for
+        // content that the move brought.
+        {"a long page's thumb beside a header", 40, {0, 120, 240, 360, 400}, true, 40, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PageStitcher stitcher;
+        int before = 0;
         for (int scroll : c.scrolls) {
             auto page = Grab({0, 0, 200, 300}, scroll, 1 << 30, c.header);
-            DrawScrollBar(*page, 15, scroll);
-            ASSERT_TRUE(stitcher.Add(std::move(page)));
+            DrawScrollBar(*page, 15, scroll, c.rowsPerRow, c.length);
+            ASSERT_TRUE(stitcher.Add(std::move(page), c.moveKnown ? scroll - before : 0));
+            before = scroll;
         }
         Picture out;
         ASSERT_TRUE(stitcher.Finish(out, 0));
-        // The thumb's columns go; the track's border column stays. Every row once.
-        ASSERT_EQ(out.GetWidth(), 200 - 13);
+        // The thumb's columns go; the track's border column stays (with the moves told,
+        // the capture leaves the strip out itself). Every row once.
+        ASSERT_EQ(out.GetWidth(), c.moveKnown ? 200 : 200 - 13);
         ASSERT_EQ(out.GetHeight(), c.header + c.scrolls.back() + 300 - c.header);
         for (int y = c.header; y < out.GetHeight(); ++y)
             for (int x : {0, 100, 184}) {
