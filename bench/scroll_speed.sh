@@ -32,7 +32,7 @@ for height in "${heights[@]}"; do
         rows=$((height / 8))
         numbered_rows_page "$rows" "Rows $rows ready" >"$E2E_SCRATCH/rows$rows.html"
         chromium "${sandbox[@]}" --test-type --no-first-run --no-default-browser-check \
-            --user-data-dir="$E2E_SCRATCH/chromium$rows" --password-store=basic \
+            --user-data-dir="$E2E_SCRATCH/chromium$rows-$run" --password-store=basic \
             --disable-component-update --disable-background-networking --disable-sync \
             --force-device-scale-factor=1 --window-position=40,40 --window-size=900,1000 \
             "file://$E2E_SCRATCH/rows$rows.html" >"$E2E_SCRATCH/chromium.log" 2>&1 &
