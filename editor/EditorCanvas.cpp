@@ -1,11 +1,10 @@
 // The editor's view: painting the visible part, and pointer, wheel and typing.
 #include "editor/EditorCanvas.h"
 
+#include <cairo.h>
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
 #include <wx/settings.h>
-
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -230,6 +229,7 @@ void EditorCanvas::DrawBase(const wxRect& area) {
     ScalePictureToView(document.Original(), zoom, origin, area,
                        reinterpret_cast<std::uint32_t*>(pixels), stride);
     cairo_surface_mark_dirty_rectangle(surface, area.x, area.y, area.width, area.height);
+    unshown.Union(area);
 
     const wxRect crop = document.Crop();
     const bool cropped = crop != wxRect(document.PictureSize());
@@ -267,11 +267,31 @@ void EditorCanvas::OnPaint(wxPaintEvent&) {
     wxGraphicsContext* gc = dc.GetGraphicsContext();
     auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
     if (!cr) return;
+    const int width = cairo_image_surface_get_width(base.get());
+    const int height = cairo_image_surface_get_height(base.get());
+    if (!shown || shownSize != wxSize(width, height)) {
+        // A surface like the window's (a pixmap in the display server on X11): a paint
+        // then copies inside the server, and only changed parts of the base are sent.
+        shown.reset(
+            cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR, width, height));
+        cairo_surface_set_device_scale(shown.get(), 1, 1);
+        cairo_surface_set_device_offset(shown.get(), 0, 0);
+        shownSize = wxSize(width, height);
+        unshown = wxRect(shownSize);
+    }
+    if (!unshown.IsEmpty()) {
+        cairo_t* upload = cairo_create(shown.get());
+        cairo_set_source_surface(upload, base.get(), 0, 0);
+        cairo_set_operator(upload, CAIRO_OPERATOR_SOURCE);
+        cairo_rectangle(upload, unshown.x, unshown.y, unshown.width, unshown.height);
+        cairo_fill(upload);
+        cairo_destroy(upload);
+        unshown = wxRect();
+    }
     // The base is in device pixels: copied one to one, only where the toolkit repaints.
     cairo_save(cr);
     cairo_scale(cr, 1 / mapping.Scale(), 1 / mapping.Scale());
-    cairo_set_source_surface(cr, base.get(), 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, shown.get(), 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
     DrawOverlay(*gc);

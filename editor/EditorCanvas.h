@@ -101,6 +101,11 @@ private:
     };
     std::unique_ptr<cairo_surface_t, SurfaceRelease> base;
     bool baseValid = false;
+    // The base as the window's surfaces are kept (in the display server on X11), and the
+    // part of the base not yet copied to it.
+    std::unique_ptr<cairo_surface_t, SurfaceRelease> shown;
+    wxSize shownSize;
+    wxRect unshown;
     std::vector<ShapePtr> baseShapes;  // what is drawn on the base, in order
     wxRect baseCrop;
     int leftOut = -1;  // the shape being moved or edited, drawn on top instead

@@ -76,8 +76,8 @@ TEST(ViewScalerTest, APartDrawnAloneMatchesTheSameViewDrawnWhole) {
         const wxPoint origin(-5, 4);
         View whole(120, 90), parts(120, 90);
         whole.Draw(picture, zoom, origin, wxRect(0, 0, 120, 90));
-        for (const wxRect& part : {wxRect(0, 0, 120, 31), wxRect(0, 31, 57, 59),
-                                   wxRect(57, 31, 63, 59)})
+        for (const wxRect& part :
+             {wxRect(0, 0, 120, 31), wxRect(0, 31, 57, 59), wxRect(57, 31, 63, 59)})
             parts.Draw(picture, zoom, origin, part);
         EXPECT_EQ(whole.pixels, parts.pixels) << "zoom " << zoom;
     }
