@@ -16,9 +16,8 @@ FUZZ_SECONDS ?= 300
 # tests and the end-to-end tests chosen for it (tests/CMakeLists.txt says which and why).
 SANITIZED_TESTS ?= -L 'unit|gui|sanitized'
 # Fuzz targets left out of make test while a fault they found is open (make fuzz runs
-# every one): the settings file's save of a key written with a backslash and control
-# characters is not stable from one save to the next.
-FUZZ_OPEN ?= ^fuzz\.settings_file$$
+# every one), as a ctest name pattern; none now (a name is never empty).
+FUZZ_OPEN ?= ^$$
 
 .PHONY: all deps build build-sanitized run test test-sanitized fuzz bench package po clean
 

@@ -3,6 +3,9 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/xrc/xmlres.h>
+
+#include <memory>
 
 #include "editor/PictureEditor.h"
 #include "output/CaptureNotice.h"
@@ -86,15 +89,53 @@ void EditNoticedCapture(const Picture& picture) {
     controller.busy = false;
 }
 
+namespace {
+// The overlay for the next request, made while the program waits: making its window
+// takes a few milliseconds of the time from the key to the frozen screen, more on a busy
+// machine. Hidden and without a window on the display until a capture shows it.
+std::unique_ptr<TavFullScreenDlg>& ReadyOverlay() {
+    static std::unique_ptr<TavFullScreenDlg> overlay;
+    return overlay;
+}
+bool keepOverlayReady = false;
+
+void PrepareNextOverlay() {
+    // Without the resource archive the overlay is made (and the error told) on the request.
+    if (!keepOverlayReady || ReadyOverlay() ||
+        !wxXmlResource::Get()->GetResourceNode("ID_TAVFULLSCREENDLG"))
+        return;
+    ReadyOverlay() = std::make_unique<TavFullScreenDlg>();
+}
+
+// Once the program waits for events again.
+void PrepareNextOverlayLater() {
+    if (keepOverlayReady && wxTheApp) wxTheApp->CallAfter([] { PrepareNextOverlay(); });
+}
+}  // namespace
+
+void KeepOverlayReady() {
+    keepOverlayReady = true;
+    PrepareNextOverlayLater();
+}
+
+void DropReadyOverlay() {
+    keepOverlayReady = false;
+    ReadyOverlay().reset();
+}
+
 bool SelectOnOverlay(const SharedPicture& screen, WindowNode& tree, OverlaySelection& selection) {
-    TavFullScreenDlg overlay;
-    overlay.frozenScreen = screen;
-    overlay.windowTree = &tree;
-    overlay.CoverDesk();
-    overlay.ShowModal();
-    if (overlay.cancelled) return false;
-    selection.hit = overlay.currentHit;
-    selection.region = overlay.selectedRegion;
+    std::unique_ptr<TavFullScreenDlg> overlay = std::move(ReadyOverlay());
+    if (overlay)
+        overlay->ReadSettings();  // made before the settings or the pointer may have changed
+    else
+        overlay = std::make_unique<TavFullScreenDlg>();
+    overlay->frozenScreen = screen;
+    overlay->windowTree = &tree;
+    overlay->CoverDesk();
+    overlay->ShowModal();
+    if (overlay->cancelled) return false;
+    selection.hit = overlay->currentHit;
+    selection.region = overlay->selectedRegion;
     return true;
 }
 
@@ -114,6 +155,7 @@ public:
         // "Capture and edit" asked for this capture only, even when it was cancelled.
         TakeEditNextCapture();
         if (trayIcon) trayIcon->ShowTrayIcon();
+        PrepareNextOverlayLater();
     }
     void ScrollingProgress(int pages, int rows) override {
         if (trayIcon) trayIcon->ShowScrollingProgress(pages, rows);

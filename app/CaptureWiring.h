@@ -22,6 +22,11 @@ void EditNoticedCapture(const Picture& picture);
 
 // Runs the selection overlay on the frozen screen; false when the user cancelled.
 bool SelectOnOverlay(const SharedPicture& screen, WindowNode& tree, OverlaySelection& selection);
+// From now on the overlay of the next request is made ahead of it, while the program
+// waits (the program in the tray, once its resources are loaded); until DropReadyOverlay,
+// which must come before the toolkit ends.
+void KeepOverlayReady();
+void DropReadyOverlay();
 
 // Lets the program's own windows (the countdown, the tray icon's menu) take input and
 // draw during a capture's waits, also where no event loop runs (a one-shot).

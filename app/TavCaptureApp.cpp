@@ -112,7 +112,9 @@ bool TavCaptureApp::OnInit() {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) SetSignalHandler(signal, EndRequested);
     // An X server that ends first (log-out) leaves no normal way out: save on the way.
     platform::Get().OnDisplayLost([] { Settings().Save(); });
+    KeepOverlayReady();
     dialog.ShowModal();
+    DropReadyOverlay();
     // No more hand-overs: the server's thread ends before the application object.
     server.Close();
     endSteps.Stop();

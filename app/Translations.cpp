@@ -55,13 +55,14 @@ private:
 };
 
 // The languages the user asks for, in order, read as gettext reads them: LANGUAGE's
-// list unless the messages' locale (LC_ALL, LC_MESSAGES or LANG) is C, then that
-// locale's language. Empty for the program's own texts: a C locale, or C in the list.
+// list unless the messages' locale (LC_ALL, LC_MESSAGES or LANG) is the plain C one,
+// then that locale's language. C.UTF-8, a container's or a server's usual default,
+// is not plain C: gettext heeds LANGUAGE under it. Empty for the program's own
+// texts: a C locale and no list, or C in the list.
 wxArrayString WantedLanguages() {
     wxString locale;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (wxGetEnv(name, &locale) && !locale.empty()) break;
-    locale = locale.BeforeFirst('.').BeforeFirst('@');
     wxArrayString languages;
     if (locale.empty() || locale == "C" || locale == "POSIX") return languages;
     wxString list;
@@ -70,7 +71,8 @@ wxArrayString WantedLanguages() {
         if (language == "C" || language == "POSIX") return languages;
         if (!language.empty()) languages.Add(language);
     }
-    languages.Add(locale);
+    locale = locale.BeforeFirst('.').BeforeFirst('@');
+    if (locale != "C" && locale != "POSIX") languages.Add(locale);
     return languages;
 }
 

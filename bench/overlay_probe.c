@@ -85,16 +85,32 @@ int main(int argc, char** argv) {
         fprintf(stderr, "an overlay is open already\n");
         return 1;
     }
+    /* Windows mapped anywhere on the screen are reported as events: the tree is walked
+     * only after one was, so that the probe's own requests keep the display server (which
+     * the program needs) as little busy as possible. */
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, False);
     const double start = Now();
     Press(d, XK_Print);
-    double mapped = -1, painted = -1;
+    double mapped = -1, painted = -1, walked = start;
+    int changed = 0;
     while (painted < 0) {
         const double t = Now();
         if (t - start > 30000) {
             fprintf(stderr, "no overlay (mapped %.1f)\n", mapped);
             return 1;
         }
-        if (mapped < 0 && OverlayShown(d, argv[1])) mapped = t - start;
+        while (XPending(d)) {
+            XEvent event;
+            XNextEvent(d, &event);
+            changed |= event.type == MapNotify || event.type == ReparentNotify;
+        }
+        /* Also every 50 ms, in case a window manager mapped it where no event reaches. */
+        if (mapped < 0 && (changed || t - walked > 50)) {
+            changed = 0;
+            walked = t;
+            if (OverlayShown(d, argv[1])) mapped = t - start;
+        }
         if (mapped >= 0 && TipShown(d)) painted = Now() - start;
         if (painted < 0) usleep(1000);
     }

@@ -53,7 +53,9 @@ for height in "${heights[@]}"; do
     file=$(ls "$captures"/*.png | head -1)
     result=$("$fixtures/png_compare" numbered "$file" 100 40 8 "$rows") ||
         fail "$height rows: not every row once and in order: $result"
-    read -r w h < <(identify -format '%w %h\n' "$file")
+    # The size from the check's own report: identify refuses pictures taller than 16,384
+    # rows under Debian's ImageMagick policy.
+    IFS=x read -r w h < <(echo "${result%% *}")
     awk -v rows="$height" -v t="$took" -v w="$w" -v h="$h" -v before="$before" -v peak="$peak" \
         'BEGIN { raw = w * h * 3 / 1e6; grown = (peak - before) * 1024 / 1e6;
                  printf "%-8d %-8s %-9s %-10.1f %-10.1f %-8.2f\n", rows, t, w "x" h, raw, grown, grown / raw }'

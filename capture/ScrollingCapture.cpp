@@ -131,6 +131,10 @@ constexpr int maxEdgeStrip = 64;
 // be measured and checked by the rows that agree, also across the blank margins between
 // a document's pages.
 constexpr int leastOverlap = 64;
+// Steps in a row after which the content had not come to rest: a window that never
+// does (a video over most of the view) gives no reliable pages, and the capture ends
+// with the pages it has.
+constexpr int mostRestlessSteps = 3;
 
 // Rows between the bands that stay put at the top and bottom of two grabs.
 int RowsBetweenBands(const ContentWatch::Grab& a, const ContentWatch::Grab& b) {
@@ -404,6 +408,7 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     int32_t moved = 0;       // rows the content moved since the page before
     bool shortStep = false;  // the last step moved the content less than it asked for
     bool everMoved = false;
+    int restlessSteps = 0;
     bool failed = false;
     bool closed = false;
     bool stoppedAtFileLimit = false;
@@ -505,12 +510,14 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
                           0);
         // Escape or the tray icon's menu: the pages so far are the picture.
         if (stopped()) break;
+        restlessSteps = step.motion.kind != Motion::Still && !step.settled ? restlessSteps + 1 : 0;
+        if (restlessSteps >= mostRestlessSteps) break;
         int32_t next[4] = {r.left, r.top, r.right, r.bottom};
         cap.nextRect(0, 0, reinterpret_cast<intptr_t>(next));
         r = PageRect{next[0], next[1], next[2], next[3]};
         // The end: the content rows stayed where they were, whatever changed at the
         // edges (an overshoot's glow, a fading scroll bar, a caret), or the library
-        // saw nothing move (or the window never settles).
+        // saw nothing of the view redrawn.
         if (!step.grab.Ok() || step.motion.kind == Motion::Still || r.top == r.bottom) break;
         // Up instead of down: not this capture's scrolling.
         if (step.motion.kind == Motion::Moved && step.motion.rows < 0) break;

@@ -53,17 +53,6 @@ std::unique_ptr<wxCursor> LoadScrollCursor() {
 }  // namespace
 
 TavFullScreenDlg::TavFullScreenDlg() {
-    const CaptureSettings& settings = Settings();
-    platform::Platform& system = platform::Get();
-    wxPoint pointer = wxGetMousePosition();
-    system.PointerPosition(pointer);
-    points = InitialPoints(settings.regionFixedStartPoint,
-                           wxPoint(settings.regionFixedStartX, settings.regionFixedStartY),
-                           settings.regionFixedRegion,
-                           wxSize(settings.regionFixedWidth, settings.regionFixedHeight), pointer);
-    monitors = system.Monitors();
-    monitorArea = MonitorArea(monitors, system.ScreenSize());
-
     SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
     if (!wxXmlResource::Get()->LoadDialog(this, nullptr, "ID_TAVFULLSCREENDLG")) {
         wxLogError("Missing wxXmlResource::Get()->Load() in OnInit()?");
@@ -93,6 +82,22 @@ TavFullScreenDlg::TavFullScreenDlg() {
 
     handCursor = std::make_unique<wxCursor>(wxCURSOR_HAND);
     crossCursor = std::make_unique<wxCursor>(LoadCursorResource("TAVCAPTURE_CURSOR_CROSS"));
+    ReadSettings();
+}
+
+void TavFullScreenDlg::ReadSettings() {
+    const CaptureSettings& settings = Settings();
+    platform::Platform& system = platform::Get();
+    wxPoint pointer = wxGetMousePosition();
+    system.PointerPosition(pointer);
+    points = InitialPoints(settings.regionFixedStartPoint,
+                           wxPoint(settings.regionFixedStartX, settings.regionFixedStartY),
+                           settings.regionFixedRegion,
+                           wxSize(settings.regionFixedWidth, settings.regionFixedHeight), pointer);
+    monitors = system.Monitors();
+    monitorArea = MonitorArea(monitors, system.ScreenSize());
+
+    tip.reset();
     const wxCursor* cursor = nullptr;
     switch (settings.mode) {
         case CaptureMode::Window:
@@ -105,7 +110,7 @@ TavFullScreenDlg::TavFullScreenDlg() {
             break;
         case CaptureMode::Scrolling:
             tip = std::make_unique<TavTipWindow>();
-            scrollCursor = LoadScrollCursor();
+            if (!scrollCursor) scrollCursor = LoadScrollCursor();
             cursor = handCursor.get();
             break;
         default:

@@ -37,6 +37,10 @@ public:
     long long paintedPixels = 0;
     int paintCount = 0;
 
+    // Reads what the settings, the pointer and the monitors are now (the kind of tip, the
+    // cursor, the region's first points); the constructor does too. An overlay made
+    // ahead of a request calls it again when the request comes.
+    void ReadSettings();
     // Shows the overlay over every monitor: placed by itself where the platform can,
     // else made full-screen by the window manager. Call instead of showing it.
     void CoverDesk();

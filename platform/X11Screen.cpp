@@ -9,6 +9,9 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "platform/LargeBuffer.h"
 #include "platform/X11ErrorTrap.h"
@@ -117,14 +120,64 @@ void OnTwoCores(int width, int height, const Convert& convert) {
     if (helper.joinable()) helper.join();
 }
 
+// Whether the processor has SSSE3's byte shuffle (asked once).
+bool HasByteShuffle() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+#else
+    return false;
+#endif
+}
+
+// Sixteen 32-bit pixels 0x00RRGGBB (little-endian) at a time to R, G, B bytes; returns the
+// pixels done, a multiple of 16. Each pixel's three bytes are picked out with one shuffle
+// and the four quarters put together into three 16-byte stores.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("ssse3"))) int ShuffleToRgb(const unsigned char* from, unsigned char* to,
+                                                  int width) {
+    const __m128i pick = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 16 <= width; x += 16, from += 64, to += 48) {
+        const auto* in = reinterpret_cast<const __m128i*>(from);
+        const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(in), pick);
+        const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(in + 1), pick);
+        const __m128i c = _mm_shuffle_epi8(_mm_loadu_si128(in + 2), pick);
+        const __m128i d = _mm_shuffle_epi8(_mm_loadu_si128(in + 3), pick);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_or_si128(a, _mm_slli_si128(b, 12)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16),
+                         _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32),
+                         _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+    }
+    return x;
+}
+#else
+int ShuffleToRgb(const unsigned char*, unsigned char*, int) {
+    return 0;
+}
+#endif
+
 // Converts a true-colour image to RGB; the common 32-bit layout takes a fast path.
-bool ToRgb(const XImage& image, const Visual* visual, wxImage& out) {
+// `kept`, when given, is the picture memory of an earlier grab: reused when nothing else
+// holds it any more, and otherwise replaced by the new picture's for the next time.
+bool ToRgb(const XImage& image, const Visual* visual, wxImage& out, wxImage* kept = nullptr) {
     if (!visual || (visual->c_class != TrueColor && visual->c_class != DirectColor)) return false;
-    if (!out.Create(image.width, image.height, false)) return false;
+    const bool reuse = kept && kept->IsOk() && kept->GetWidth() == image.width &&
+                       kept->GetHeight() == image.height && !kept->HasAlpha() &&
+                       kept->GetRefData()->GetRefCount() == 1;
+    if (reuse) {
+        // Written in place: fresh memory is zeroed by the kernel page by page, which
+        // took longer than the conversion at 3840x2160.
+        out = *kept;
+    } else {
+        if (!out.Create(image.width, image.height, false)) return false;
+        // A full screen's thousands of first touches, one page fault each, took about as
+        // long as the conversion itself.
+        PreferLargePages(out.GetData(), static_cast<size_t>(image.width) * image.height * 3);
+        if (kept) *kept = out;
+    }
     unsigned char* target = out.GetData();
-    // A full screen's thousands of first touches, one page fault each, took about as
-    // long as the conversion itself.
-    PreferLargePages(target, static_cast<size_t>(image.width) * image.height * 3);
     const unsigned long red = image.red_mask ? image.red_mask : visual->red_mask;
     const unsigned long green = image.green_mask ? image.green_mask : visual->green_mask;
     const unsigned long blue = image.blue_mask ? image.blue_mask : visual->blue_mask;
@@ -133,13 +186,15 @@ bool ToRgb(const XImage& image, const Visual* visual, wxImage& out) {
     if (image.bits_per_pixel == 32 && nativeOrder && red == 0xff0000 && green == 0xff00 &&
         blue == 0xff) {
         const bool littleEndian = HostIsLittleEndian();
-        auto convert = [&image, target, littleEndian](int first, int last) {
+        const bool shuffle = littleEndian && HasByteShuffle();
+        auto convert = [&image, target, littleEndian, shuffle](int first, int last) {
             unsigned char* to = target + static_cast<size_t>(first) * image.width * 3;
             for (int y = first; y < last; ++y) {
                 const auto* row = reinterpret_cast<const unsigned char*>(image.data) +
                                   static_cast<long long>(y) * image.bytes_per_line;
                 std::uint32_t pixel;
-                int x = 0;
+                int x = shuffle ? ShuffleToRgb(row, to, image.width) : 0;
+                to += x * 3;
                 // Four pixels at a time, put together in registers and stored as 12
                 // bytes: R, G, B of each is its 32-bit value byte-swapped, less the
                 // lowest byte.
@@ -343,8 +398,10 @@ bool X11Platform::GrabScreenArea(const wxRect& area, wxImage& out) {
                 if (XShmGetImage(display, root, image.image, area.x, area.y, AllPlanes) &&
                     !trap.Failed()) {
                     lastGrabUsedSharedMemory = true;
-                    if (!ToRgb(*image.image, visual, out)) return false;
-                    if (area == wxRect(ScreenSize())) {
+                    const bool wholeScreen = area == wxRect(ScreenSize());
+                    if (!ToRgb(*image.image, visual, out, wholeScreen ? &keptScreen : nullptr))
+                        return false;
+                    if (wholeScreen) {
                         segmentPicture = out.GetData();
                         segmentPictureSize = area.GetSize();
                     }

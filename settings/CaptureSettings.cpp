@@ -197,18 +197,59 @@ protected:
     }
 };
 
-// The name inside a group line "[name]", or false when the line is none.
+// The store's reader takes each backslash escape for the character after it.
+wxString Unescaped(const wxString& text) {
+    wxString plain;
+    for (size_t i = 0; i < text.length(); ++i) {
+        if (text[i] == '\\' && ++i == text.length()) break;
+        plain += text[i];
+    }
+    return plain;
+}
+
+// The group a group line "[name]" opens, named as the store's reader finds it: the
+// escapes taken, the path's empty parts and ".." steps resolved as its path splitter
+// does, and without case (the store's names ignore it). False when the line is none.
 bool GroupName(const wxString& line, wxString* name) {
     wxString text = line;
     text.Trim(false);
     if (!text.StartsWith("[")) return false;
-    for (size_t i = 1; i < text.length(); ++i) {
-        if (text[i] == '\\') {
-            ++i;
-        } else if (text[i] == ']') {
-            *name = text.Mid(1, i - 1);
+    size_t end = 1;
+    while (end < text.length() && text[end] != ']')
+        if (text[end++] == '\\') ++end;
+    if (end >= text.length()) return false;
+    std::vector<wxString> parts;
+    wxString part;
+    const wxString path = Unescaped(text.Mid(1, end - 1)) + "/";
+    for (const wxUniChar c : path) {
+        if (c != '/') {
+            part += c;
+        } else if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            part.clear();
+        } else if (part != "." && !part.empty()) {  // "." is dropped, and not cleared
+            parts.push_back(part);
+            part.clear();
+        }
+    }
+    name->clear();
+    for (const wxString& kept : parts) *name += "/" + kept.Lower();
+    return true;
+}
+
+// The key of a "key=value" line as the store's reader names it: the text before the
+// first "=" that no backslash escapes, trimmed, the escapes taken (so "\Mode" and
+// "Mode" are one key), without case. False when there is no "=".
+bool StoreKeyName(const wxString& line, wxString* key) {
+    wxString written;
+    for (size_t i = 0; i < line.length(); ++i) {
+        if (line[i] == '=') {
+            written.Trim(true).Trim(false);
+            *key = Unescaped(written).Lower();
             return true;
         }
+        written += line[i];
+        if (line[i] == '\\' && i + 1 < line.length()) written += line[++i];
     }
     return false;
 }
@@ -220,13 +261,13 @@ struct GroupLines {
     std::map<wxString, size_t> keyLine;
 
     void Add(const wxString& line) {
-        const int equals = line.Find('=');
-        wxString key = equals == wxNOT_FOUND ? wxString() : line.Left(equals);
-        key.Trim(true).Trim(false);
+        wxString key;
+        const bool hasValue = StoreKeyName(line, &key);
         // A value without a name sets nothing, and the store's reader takes it for a
         // programming error.
-        if (key.empty() && equals != wxNOT_FOUND) return;
-        if (!key.empty() && !key.StartsWith("#") && !key.StartsWith(";")) {
+        if (key.empty() && hasValue) return;
+        const wxString text = wxString(line).Trim(false);
+        if (!key.empty() && !text.StartsWith("#") && !text.StartsWith(";")) {
             auto known = keyLine.find(key);
             if (known != keyLine.end()) lines[known->second].clear();
             keyLine[key] = lines.size();
@@ -253,6 +294,16 @@ bool NextLine(std::istream& in, std::string& line) {
     return !line.empty();
 }
 
+// The toolkit's UTF-8 reader lets through sequences past the last code point (U+10FFFF)
+// and encoded surrogates, which its writer then refuses to write back.
+bool IsUnicodeText(const wxString& text) {
+    for (const wxUniChar c : text) {
+        const wxUint32 code = c.GetValue();
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    }
+    return true;
+}
+
 // The store file's text, keeping only the lines that are readable text: a line
 // with binary bytes is dropped alone instead of costing every other setting. A
 // group that shows again continues where it first stood (the store's reader takes
@@ -260,7 +311,7 @@ bool NextLine(std::istream& in, std::string& line) {
 wxString ReadableLines(const wxString& path, bool* cut) {
     std::ifstream in(path.fn_str(), std::ios::binary);
     std::vector<GroupLines> groups(1);  // the lines before any group line come first
-    std::map<wxString, size_t> groupIndex;
+    std::map<wxString, size_t> groupIndex{{wxString(), 0}};  // "[]" and "[/]" are that first group
     size_t current = 0;
     std::string line;
     size_t bytes = 0;
@@ -273,7 +324,7 @@ wxString ReadableLines(const wxString& path, bool* cut) {
         }
         if (line.find('\0') != std::string::npos) continue;
         wxString decoded = wxString::FromUTF8(line.data(), line.size());
-        if (decoded.empty() && !line.empty()) continue;
+        if ((decoded.empty() && !line.empty()) || !IsUnicodeText(decoded)) continue;
         wxString name;
         if (GroupName(decoded, &name)) {
             auto known = groupIndex.find(name);

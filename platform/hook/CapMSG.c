@@ -1,27 +1,22 @@
 /* Scroll hook library: from the redrawn areas of a window, the rectangle to grab next. */
 #include "CapMSG.h"
 
+#include <stdint.h>
 #include <string.h>
-#include <time.h>
 
 #define CAP_EXPORT __attribute__((visibility("default")))
 
-/* Bounded state, whatever the window does: a fixed number of areas, and a limit on the
- * pages and rows one capture may take. */
+/* Bounded state, whatever the window does: a fixed number of areas and strips. How
+ * long a capture may go on, and whether a window ever comes to rest, the program
+ * decides from its grabs: it waits for the content to rest, not for a fixed time, so
+ * the last redraw always lies just before the rectangle is asked for. */
 enum {
     MAX_AREAS = 64,
     MAX_STRIPS = 8,
-    MAX_PAGES = 5000,
-    MAX_ROWS = 150000,
-    /* Intervals in a row in which the window was still redrawing at the end of the
-     * wait: it never settles (a video, a busy animation), so its pages are not
-     * reliable and the capture ends with the pages it has. */
-    MAX_UNSETTLED = 3,
 };
 
 typedef struct Area {
     int32_t left, top, right, bottom;
-    double lastChange; /* seconds, monotonic */
 } Area;
 
 static struct {
@@ -34,17 +29,8 @@ static struct {
      * for the whole capture, because a scroll bar may redraw alone only now and then. */
     Area strips[MAX_STRIPS];
     int stripCount;
-    double keySent;
-    int pages;
-    int64_t rows;
-    int unsettled;
+    int32_t pages;
 } state;
-
-static double Now(void) {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
-}
 
 /* Touching areas belong together: a text view redrawn line by line is one area. */
 static int Touches(const Area* a, const Area* b) {
@@ -56,7 +42,6 @@ static void Join(Area* into, const Area* other) {
     if (other->top < into->top) into->top = other->top;
     if (other->right > into->right) into->right = other->right;
     if (other->bottom > into->bottom) into->bottom = other->bottom;
-    if (other->lastChange > into->lastChange) into->lastChange = other->lastChange;
 }
 
 static int64_t Distance(const Area* a, const Area* b) {
@@ -132,7 +117,7 @@ CAP_EXPORT intptr_t cap04(intptr_t code, intptr_t wParam, intptr_t lParam) {
     if (code < 0 || !message || !state.watching || message->message != CAP_MSG_DAMAGE) return 0;
     state.clientWidth = message->clientWidth;
     state.clientHeight = message->clientHeight;
-    Area area = {message->left, message->top, message->right, message->bottom, Now()};
+    Area area = {message->left, message->top, message->right, message->bottom};
     if (area.left < 0) area.left = 0;
     if (area.top < 0) area.top = 0;
     if (area.right > message->clientWidth) area.right = message->clientWidth;
@@ -151,14 +136,12 @@ CAP_EXPORT intptr_t cap01(intptr_t code, intptr_t wParam, intptr_t lParam) {
 
 CAP_EXPORT intptr_t cap02(intptr_t code, intptr_t wParam, intptr_t lParam) {
     state.count = 0;
-    state.keySent = Now();
     state.watching = 1;
     return 0;
 }
 
 CAP_EXPORT intptr_t cap05(intptr_t code, intptr_t wParam, intptr_t lParam) {
-    state.keySent = Now();
-    ++state.pages;
+    if (state.pages < INT32_MAX) ++state.pages;
     if (lParam) *(int32_t*)lParam = state.pages;
     return 0;
 }
@@ -166,12 +149,11 @@ CAP_EXPORT intptr_t cap05(intptr_t code, intptr_t wParam, intptr_t lParam) {
 CAP_EXPORT intptr_t cap03(intptr_t code, intptr_t wParam, intptr_t lParam) {
     int32_t* rect = (int32_t*)lParam;
     if (!rect) return 0;
-    const double now = Now();
     state.watching = 0;
     rect[0] = rect[1] = rect[2] = rect[3] = 0;
 
     int found = 0;
-    Area next = {0, 0, 0, 0, 0};
+    Area next = {0, 0, 0, 0};
     for (int i = 0; i < state.count; ++i) {
         if (!Significant(&state.areas[i])) continue;
         if (found)
@@ -183,17 +165,8 @@ CAP_EXPORT intptr_t cap03(intptr_t code, intptr_t wParam, intptr_t lParam) {
     state.count = 0;
     if (!found) return 0; /* nothing moved: the content has reached its end */
 
-    /* A window that scrolled has finished redrawing well before the wait is over. */
-    if (next.lastChange > state.keySent + (now - state.keySent) * 0.9)
-        ++state.unsettled;
-    else
-        state.unsettled = 0;
-    if (state.unsettled >= MAX_UNSETTLED) return 0;
-
     CutStrips(&next);
     if (next.left >= next.right) return 0;
-    state.rows += next.bottom - next.top;
-    if (state.pages >= MAX_PAGES || state.rows > MAX_ROWS) return 0;
     rect[0] = next.left;
     rect[1] = next.top;
     rect[2] = next.right;

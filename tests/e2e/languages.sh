@@ -4,7 +4,7 @@
 # with the settings dialog under its translated title. Under Arabic and Hebrew,
 # which have no catalogue, the texts stay English and the same keys work. The
 # command line answers in the language too (--help, a mistake), and in English
-# when LANGUAGE or LC_ALL asks for C.
+# when LANGUAGE or LC_ALL asks for C (LANGUAGE is heeded under C.UTF-8).
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/../i18n/locales.sh"
 LOCALE_FOLDER="$E2E_SCRATCH/locales"
@@ -76,6 +76,10 @@ for po in "$KESTRUN_SOURCE_DIR"/po/*.po; do
         fail "$language: --help under LANGUAGE=C is not in English"
     # A C locale in LC_ALL wins over LANG (the manual page is made so).
     LC_ALL=C.UTF-8 check_command_line "$language, LC_ALL=C.UTF-8"
+    # C.UTF-8 is not the plain C locale: LANGUAGE is heeded under it, as gettext does.
+    LANGUAGE=$language LC_ALL=C.UTF-8 check_command_line "$language, LANGUAGE under C.UTF-8"
+    [ "$(LANGUAGE=$language LC_ALL=C.UTF-8 DISPLAY= "$folder/kestrun" --help)" != "$english_help" ] ||
+        fail "$language: --help under LANGUAGE=$language LC_ALL=C.UTF-8 is in English"
 done
 
 # key_on_keyboard KEYSYM: puts KEYSYM on a key of the keyboard map, on a free key

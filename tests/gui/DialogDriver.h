@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -100,6 +101,7 @@ public:
         Start(30);
         int result = dialog.ShowModal();
         Stop();
+        queue->over = true;
         EXPECT_FALSE(timedOut) << "the dialog did not end in time (step " << next << ")";
         return result;
     }
@@ -112,6 +114,7 @@ public:
     }
     void Finish() {
         Stop();
+        queue->over = true;
         EXPECT_FALSE(timedOut) << "the dialog did not end in time (step " << next << ")";
     }
 
@@ -126,8 +129,17 @@ public:
             dialog.EndModal(-1);
             return;
         }
+        // The next step's condition waits until the queued action has started: checked
+        // before, it would still see the state from before that action's keys.
+        if (queue->waiting) return;
         if (next < steps.size() && (!steps[next].ready || steps[next].ready())) {
-            wxTheApp->CallAfter(steps[next++].action);
+            queue->waiting = true;
+            wxTheApp->CallAfter([queue = queue, action = steps[next++].action] {
+                queue->waiting = false;
+                // An action queued as the dialog ended belongs to a test that is over
+                // (its locals are gone); run later, it would act on the next test.
+                if (!queue->over && action) action();
+            });
         }
     }
 
@@ -136,6 +148,12 @@ private:
     std::vector<Step> steps;
     int timeoutMs;
     size_t next = 0;
+    // Shared with the queued calls, which may run after the driver has gone.
+    struct Queue {
+        bool waiting = false;
+        bool over = false;
+    };
+    std::shared_ptr<Queue> queue = std::make_shared<Queue>();
     bool timedOut = false;
     std::chrono::steady_clock::time_point start;
 };

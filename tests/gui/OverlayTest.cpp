@@ -11,6 +11,7 @@
 #include "overlay/FrameGeometry.h"
 #include "overlay/TavFullScreenDlg.h"
 #include "overlay/TavTipBase.h"
+#include "overlay/TavTipRegion.h"
 #include "platform/Platform.h"
 #include "settings/CaptureSettings.h"
 #include "support/SettingsRestorer.h"
@@ -341,6 +342,25 @@ TEST_F(Overlay, PointerRestingWhereTheOverlayOpensIsTakenWithoutMotion) {
         EXPECT_FALSE(overlay.cancelled) << end;
         EXPECT_EQ(wxRect(300, 200, 120, 80), overlay.selectedRegion.GetBox()) << end;
     }
+}
+
+// An overlay made ahead of the request (as the program in the tray keeps one) takes the
+// mode, the fixed region and the pointer as they are when the request comes.
+TEST_F(Overlay, OverlayMadeAheadFollowsTheSettingsAtTheRequest) {
+    Settings().mode = CaptureMode::Window;
+    Xdo("mousemove 10 20");
+    TavFullScreenDlg overlay;
+    Settings().mode = CaptureMode::Region;
+    Settings().regionFixedStartPoint = false;
+    Settings().regionFixedRegion = true;
+    Settings().regionFixedWidth = 120;
+    Settings().regionFixedHeight = 80;
+    Xdo("mousemove 300 200");
+    overlay.ReadSettings();
+    EXPECT_TRUE(dynamic_cast<TavTipRegion*>(overlay.tip.get()));
+    RunOverlay(overlay, {{nullptr, [] { Xdo("key Return"); }}});
+    EXPECT_FALSE(overlay.cancelled);
+    EXPECT_EQ(wxRect(300, 200, 120, 80), overlay.selectedRegion.GetBox());
 }
 
 // Window mode: the window under the pointer is framed by exactly its 5-pixel inner border

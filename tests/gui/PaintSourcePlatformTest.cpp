@@ -1,6 +1,9 @@
 // The frozen screen's server-side copy for the overlay: it holds exactly the picture,
-// whether it came straight from the grab or had the cursor drawn into it since.
+// whether it came straight from the grab or had the cursor drawn into it since; and the
+// full-screen grab reusing the memory of an earlier one only once no picture holds it.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "platform/X11Platform.h"
 
@@ -14,11 +17,12 @@ platform::X11Platform& X11() {
     return dynamic_cast<platform::X11Platform&>(platform::Get());
 }
 
-// Pixels of the pixmap that differ from the picture.
-long long Mismatches(unsigned long pixmap, const wxImage& picture) {
+// Pixels of the pixmap (from `origin` on) that differ from the picture.
+long long Mismatches(unsigned long pixmap, const wxImage& picture,
+                     const wxPoint& origin = wxPoint(0, 0)) {
     Display* display = X11().XDisplay();
-    XImage* image = XGetImage(display, pixmap, 0, 0, picture.GetWidth(), picture.GetHeight(),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, pixmap, origin.x, origin.y, picture.GetWidth(),
+                              picture.GetHeight(), AllPlanes, ZPixmap);
     if (!image) return -1;
     long long count = 0;
     const unsigned char* rgb = picture.GetData();
@@ -55,4 +59,51 @@ TEST(PaintSourcePlatform, PixmapHoldsTheGrabAsItIsOrAsDrawnInto) {
         ASSERT_TRUE(X11().GrabScreenArea(wxRect(X11().ScreenSize()), part));
         EXPECT_EQ(Mismatches(lease->pixmap, screen), 0) << drawnInto << " after grabs";
     }
+}
+
+TEST(PaintSourcePlatform, FullScreenGrabReusesOnlyMemoryNoPictureHolds) {
+    Display* display = X11().XDisplay();
+    const Window root = DefaultRootWindow(display);
+    // A window of one colour over part of the screen changes what the next grab sees.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0x12ab34;
+    const Window cover =
+        XCreateWindow(display, root, 20, 30, 64, 48, 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel, &attributes);
+    const wxRect screenArea(X11().ScreenSize());
+
+    wxImage held;
+    ASSERT_TRUE(X11().GrabScreenArea(screenArea, held));
+    const wxImage before = held.Copy();
+    XMapRaised(display, cover);
+    XSync(display, False);
+    wxImage next;
+    ASSERT_TRUE(X11().GrabScreenArea(screenArea, next));
+    // The picture still held keeps its pixels; the new one shows the window.
+    EXPECT_NE(next.GetData(), held.GetData());
+    EXPECT_EQ(0, std::memcmp(before.GetData(), held.GetData(),
+                             before.GetWidth() * 3LL * before.GetHeight()));
+    EXPECT_EQ(Mismatches(root, next), 0);
+    // Areas of any width come out exact, the last pixels of a row that fill no whole
+    // group of the fast path too.
+    for (const wxRect& area :
+         {wxRect(13, 25, 37, 9), wxRect(0, 29, 16, 3), wxRect(70, 31, 17, 5)}) {
+        wxImage part;
+        ASSERT_TRUE(X11().GrabScreenArea(area, part));
+        EXPECT_EQ(Mismatches(root, part, area.GetPosition()), 0) << area.width;
+    }
+
+    // Once nothing holds the pictures, a grab writes into the last one's memory, exactly.
+    held = wxImage();
+    XUnmapWindow(display, cover);
+    XSync(display, False);
+    const unsigned char* memory = next.GetData();
+    next = wxImage();
+    wxImage again;
+    ASSERT_TRUE(X11().GrabScreenArea(screenArea, again));
+    EXPECT_EQ(again.GetData(), memory);
+    EXPECT_EQ(Mismatches(root, again), 0);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
 }

@@ -1,7 +1,9 @@
-// Entry of the unit tests: no display, no GUI; only the image handlers are set up.
+// Entry of the unit tests: no display, no GUI; only the image handlers are set up. A
+// toolkit assert fails the test that caused it.
 // The fake platform is in place before anything reads the settings, so no unit test
 // touches the real home folder, log-on start entry or the folder beside the binary.
 #include <gtest/gtest.h>
+#include <wx/debug.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -16,6 +18,12 @@
 namespace {
 char scratch[] = "/tmp/kestrun-unit.XXXXXX";
 
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "toolkit assert in " << func << ": " << cond << " " << msg;
+}
+
 // Registered before the settings record exists, so it runs after the record has
 // written its file at exit.
 void RemoveScratch() {
@@ -26,6 +34,7 @@ void RemoveScratch() {
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     wxInitializer base;  // the base library only: no toolkit, no display
+    wxSetAssertHandler(FailOnAssert);
     wxInitAllImageHandlers();
     wxLog::SetActiveTarget(new wxLogStderr);
 

@@ -449,6 +449,22 @@ TEST_F(SettingsTest, GarbageStoreLoadsWithDefaultsForWhatIsUnreadable) {
         EXPECT_EQ(saved.find("Quality=50"), std::string::npos) << saved;
         EXPECT_EQ(S().jpgQuality, 61);
     }
+    // Names as the store's reader takes them: escapes, case and a group's path written
+    // another way name the same key, so it too is kept once, from its last line.
+    // A line the store could not write back (a code point past U+10FFFF) is dropped.
+    WriteFile(program + "config",
+              "[Image/JPG]\nQuality=50\nNote=\xf4\xb2\x90\xa2\n\\Quality=60\n"
+              "[image//jpg]\n QUAL\\ity = 70\n");
+    {
+        S s;
+        EXPECT_EQ(s.jpgQuality, 70);
+        s.jpgQuality = 71;
+    }
+    const std::string saved = ReadFile(program + "config");
+    EXPECT_EQ(saved.find("Quality=50"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("Quality=60"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("Note="), std::string::npos) << saved;
+    EXPECT_EQ(S().jpgQuality, 71);
 
     std::string noise(8192, '\0');
     for (size_t i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 256);

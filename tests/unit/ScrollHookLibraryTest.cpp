@@ -122,23 +122,24 @@ TEST_F(ScrollHookLibrary, RedrawsOutsideTheWatchOrTheClientAreaDoNotCount) {
     EXPECT_EQ(Page([&] { Redraw(-10, 20, 500, 400); }), (Rect{0, 20, 400, 300}));
 }
 
-TEST_F(ScrollHookLibrary, AWindowThatNeverSettlesEndsTheCapture) {
-    // A video: the whole view keeps changing up to the end of every wait.
-    auto busy = [&] {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
-        while (std::chrono::steady_clock::now() < until) Redraw(0, 30, 400, 270);
-        Redraw(0, 30, 400, 270);  // still at it when the rectangle is asked for
-    };
-    EXPECT_EQ(Page(busy, false), (Rect{0, 30, 400, 270}));
-    EXPECT_EQ(Page(busy, false), (Rect{0, 30, 400, 270}));
-    EXPECT_EQ(Page(busy, false), empty);
-}
-
-TEST_F(ScrollHookLibrary, AnEndlessWindowStopsAtTheRowLimit) {
-    clientHeight = 40000;
-    int pages = 0;
-    while (Page([&] { Redraw(0, 0, 400, 40000); }) != empty) ++pages;
-    EXPECT_EQ(pages, 3);  // 150000 rows at most
+// The program asks for the rectangle as soon as its grabs show the content at rest, so
+// the last redraw lies just before the question, page after page; and a long page takes
+// far more pages and rows than a screen. Neither ends the capture: only a page on which
+// nothing scrolled does.
+TEST_F(ScrollHookLibrary, APageAskedForRightAfterItsLastRedrawIsNeverTheEnd) {
+    clientHeight = 1000;
+    const Rect view{0, 40, 400, 970};
+    for (int page = 0; page < 400; ++page) {
+        // The first pages scroll smoothly for a while; the rest at once.
+        auto scroll = [&] {
+            Redraw(0, 40, 400, 970);
+            if (page >= 5) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            Redraw(0, 40, 400, 970);
+        };
+        ASSERT_EQ(Page(scroll, false), view) << "page " << page;
+    }
+    EXPECT_EQ(Page([] {}), empty);
 }
 
 }  // namespace

@@ -209,6 +209,7 @@ struct ScriptedLibrary {
     static inline std::vector<std::string> calls;
     static inline int positionAtStart = 0;
     static inline PageRect view;
+    static inline bool redrawing = false;  // the view redraws whether it scrolled or not
 
     static intptr_t Hook(intptr_t, intptr_t, intptr_t) { return 0; }
     static intptr_t SetWindow(intptr_t, intptr_t, intptr_t window) {
@@ -227,7 +228,7 @@ struct ScriptedLibrary {
     static intptr_t NextRect(intptr_t, intptr_t, intptr_t rect) {
         calls.push_back("cap03");
         auto* r = reinterpret_cast<int32_t*>(rect);
-        const bool moved = fake->scrollPosition != positionAtStart;
+        const bool moved = redrawing || fake->scrollPosition != positionAtStart;
         r[0] = view.left;
         r[1] = view.top;
         r[2] = view.right;
@@ -237,6 +238,7 @@ struct ScriptedLibrary {
     static void Export(platform::FakePlatform& into) {
         fake = &into;
         calls.clear();
+        redrawing = false;
         into.libraryExports = {{CAP_HOOK_PROC, (void*)&Hook},
                                {CAP_SET_WINDOW, (void*)&SetWindow},
                                {CAP_START_WATCH, (void*)&StartWatch},
@@ -595,6 +597,50 @@ TEST_F(ScrollingCaptureTest, TheWheelIsFollowedUntilTheContentRests) {
             EXPECT_GT(fake->wheelsPastEnd, 0);
         }
     }
+}
+
+// A video that starts playing halfway down the page and fills the view: the content
+// never comes to rest again, so its pages are not reliable. The capture ends a few steps later
+// with the rows before it, instead of turning the wheel on and on.
+TEST_F(ScrollingCaptureTest, AViewThatNeverComesToRestEndsTheCapture) {
+    struct Host : CaptureHost {
+        bool SelectOnOverlay(const SharedPicture&, WindowNode&, OverlaySelection&) override {
+            return false;
+        }
+        void SendToTargets(const Picture&) override {}
+        void CaptureEnded() override {}
+        // A safety net, so that a fault shows as a failure and not as a test that hangs.
+        void ScrollingProgress(int pages, int) override {
+            if (pages == 40) CaptureController::Get().StopScrolling();
+            mostPages = std::max(mostPages, pages);
+        }
+        int mostPages = 0;
+    } host;
+    CaptureController& controller = CaptureController::Get();
+    CaptureHost* before = controller.SetHost(&host);
+    WindowNode node = ScriptFeed(10000, 100000);
+    fake->wheelStep = 40;
+    int frame = 0;
+    bool playing = false;  // from the first time it showed on
+    fake->screenAt = [&](int position) {
+        wxImage screen = scripted.Screen(position);
+        playing = playing || position >= 1000;
+        if (playing) {
+            ScriptedLibrary::redrawing = true;
+            const unsigned char shade = (unsigned char)(++frame * 37);
+            for (int y = 0; y < 350; ++y)
+                memset(screen.GetData() + ((75 + y) * 800 + 105) * 3, shade, 290 * 3);
+        }
+        return screen;
+    };
+    Picture out;
+    const bool captured = controller.ScrollByHook({&node, false}, out);
+    controller.SetHost(before);
+    ASSERT_TRUE(captured);
+    EXPECT_LT(host.mostPages, 10);
+    // Every row down to where the video showed, in order.
+    ASSERT_GE(out.GetHeight(), 1000);
+    ExpectContent(out, 290, 1000);
 }
 
 // An overlay scroll bar's thumb at the right edge moves down the page as it scrolls: it
