@@ -6,7 +6,8 @@
 # Prints the median, the fastest and the slowest of RUNS requests (default 15), for
 # "mapped" (the overlay window is viewable) and "painted" (its frozen screen and tip
 # box are drawn): first on the machine as it is, then again with two CPU-bound
-# processes started here running beside the program (a build, say).
+# processes started here running beside the program (a build, say), then with the two
+# in a session of their own.
 set -euo pipefail
 
 runs=${1:-15}
@@ -58,4 +59,15 @@ for _ in 1 2; do
     pids+=($!)
 done
 measure "two CPU-bound processes beside"
+kill "${busy[@]}"
+# The same two in a session of their own, as a build started from a terminal runs: where
+# the kernel shares the processors between sessions first (autogroups), the program's
+# session then gets its share whatever the number of busy processes in the other.
+busy=()
+for _ in 1 2; do
+    setsid sh -c 'while :; do :; done' &
+    busy+=($!)
+    pids+=($!)
+done
+measure "two CPU-bound processes beside, in a session of their own"
 kill "${busy[@]}"
