@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/TavCaptureApp.h"
 #include "app/Translations.h"
+#include "platform/LargeBuffer.h"
 #include "platform/Platform.h"
 #include "platform/SafeFile.h"
 
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
         wxTranslations::Set(nullptr);  // the toolkit never started to free them
         return status;
     }
+    // Pictures and screen grabs are blocks of megabytes, taken and freed all the time.
+    platform::GiveBackLargeBlocks();
     // OnInit always returns false (the main dialog's modal run is the main loop),
     // which the toolkit reports as failure; the real status is kept aside.
     wxEntry(argc, argv);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "platform/Platform.h"
 
@@ -45,8 +46,12 @@ void ContentWatch::MeasureColumns(int left, int right) {
     measureRight = std::clamp(right, measureLeft, area.width);
 }
 
-ContentWatch::Grab ContentWatch::Take() const {
+ContentWatch::Grab ContentWatch::Take(Picture spare) const {
     Grab grab;
+    // Pictures share their pixels when copied (they have no moves): the spare one is
+    // written over only when nothing else holds it.
+    grab.picture = spare;
+    spare = Picture();
     if (!platform::Get().GrabLiveArea(area, grab.picture)) grab.picture = Picture();
     if (grab.Ok()) grab.prints = PrintRows(grab.picture, measureLeft, measureRight);
     return grab;
@@ -57,10 +62,11 @@ ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest, int 
     Elapsed elapsed(wait);
     Step step;
     Grab last;
+    Picture spare;  // the grab before last, written over by the next one
     int lastAt = 0, sameFor = 0, stillFor = 0, movedAt = -1, next = pollMilliseconds;
     for (;;) {
         const int at = elapsed.Wait(next);
-        Grab now = Take();
+        Grab now = Take(std::exchange(spare, Picture()));
         if (!now.Ok()) return step;
         step.motion = MeasureMotion(before.prints, now.prints);
         if (step.motion.kind != Motion::Still && movedAt < 0) movedAt = at;
@@ -70,6 +76,7 @@ ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest, int 
             sameFor = same ? sameFor + at - lastAt : 0;
             stillFor = still ? stillFor + at - lastAt : 0;
         }
+        spare = std::move(last.picture);
         last = std::move(now);
         lastAt = at;
         const bool there =
@@ -90,11 +97,13 @@ ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest, int 
 ContentWatch::Grab ContentWatch::Quiet(int longest) const {
     Elapsed elapsed(wait);
     Grab last = Take();
+    Picture spare;
     int lastAt = 0, sameFor = 0;
     while (last.Ok() && lastAt < longest && sameFor < quietMilliseconds) {
         const int at = elapsed.Wait(pollMilliseconds);
-        Grab now = Take();
+        Grab now = Take(std::exchange(spare, Picture()));
         sameFor = SamePixels(last.picture, now.picture) ? sameFor + at - lastAt : 0;
+        spare = std::move(last.picture);
         last = std::move(now);
         lastAt = at;
     }

@@ -31,7 +31,8 @@ public:
 
     // The columns, relative to the area, that movement is measured over.
     void MeasureColumns(int left, int right);
-    Grab Take() const;
+    // A grab now; `spare`, a picture no longer needed, may be written over.
+    Grab Take(Picture spare = Picture()) const;
     // After a scroll step: waits until the content has moved away from `before` and has
     // then stayed put for `quietFor` milliseconds. Without a move, waits `longest`
     // milliseconds (the content is at its end, or the window ignored the step); once it

@@ -325,11 +325,11 @@ bool PageStitcher::Add(std::unique_ptr<ScrollPage> page, int32_t moved) {
         NotePeak();
         return true;
     }
-    NotePeak(page.get());
     if (!MatchPages(*last, *page, moved)) return false;
     // The earlier page's rows are final now; only its columns may still shrink.
     Narrow(page->trimmed.left, page->trimmed.right);
     if (!Keep(*last)) return false;
+    NotePeak(page.get());
     last = std::move(page);
     return true;
 }
@@ -352,8 +352,9 @@ bool PageStitcher::Finish(Picture& out, int margin) {
         if (!grown) return false;
         rows = grown;
         capacity = outBytes;
-        NotePeak();
     }
+    written = outBytes;
+    NotePeak();
     if (margin > 0) {
         // Spread the rows out in place, bottom row first, so that no row is overwritten
         // before it has moved; then blank the margin for the caller's frame.
@@ -368,14 +369,14 @@ bool PageStitcher::Finish(Picture& out, int margin) {
             std::memset(line + size_t(margin + width) * 3, 0, size_t(margin) * 3);
         }
         std::memset(rows + size_t(margin + height) * outRowBytes, 0, size_t(margin) * outRowBytes);
-    } else if (capacity > outBytes) {
-        // Give back the growth reserve before the block becomes the picture.
-        if (auto* shrunk = static_cast<unsigned char*>(std::realloc(rows, outBytes))) rows = shrunk;
     }
+    // Give back the growth reserve before the block becomes the picture.
+    if (capacity > outBytes)
+        if (auto* shrunk = static_cast<unsigned char*>(std::realloc(rows, outBytes))) rows = shrunk;
     // The picture takes the block over (and frees it), so nothing is copied.
     out = Picture(int(outWidth), int(outHeight), rows, false);
     rows = nullptr;
-    capacity = 0;
+    capacity = written = 0;
     keptRows = 0;
     return out.IsOk();
 }
@@ -397,19 +398,22 @@ bool PageStitcher::Keep(const ScrollPage& page) {
     for (int32_t y = 0; y < count; ++y, from += stride, to += rowBytes)
         std::memcpy(to, from, rowBytes);
     keptRows += count;
+    written = size_t(keptRows) * rowBytes;
     return true;
 }
 
 bool PageStitcher::Reserve(size_t bytes) {
     if (bytes <= capacity) return true;
     // Grow by an eighth at least: few moves, little slack. Large blocks are grown by
-    // remapping pages, so the picture is not copied while it grows.
-    const size_t wanted = std::max(bytes, capacity + capacity / 8);
+    // remapping pages, so the picture is not copied while it grows; the first block is
+    // large enough to be one of them whatever the C library's threshold (at most 32 MiB
+    // on 64-bit systems), and the pages not yet written take no memory.
+    constexpr size_t firstBlock = (size_t(32) << 20) + 1;
+    const size_t wanted = std::max({bytes, capacity + capacity / 8, firstBlock});
     auto* grown = static_cast<unsigned char*>(std::realloc(rows, wanted));
     if (!grown) return false;
     rows = grown;
     capacity = wanted;
-    NotePeak();
     return true;
 }
 
@@ -428,7 +432,7 @@ void PageStitcher::Narrow(int32_t left, int32_t right) {
 }
 
 void PageStitcher::NotePeak(const ScrollPage* incoming) {
-    size_t bytes = capacity;
+    size_t bytes = written;
     for (const ScrollPage* page : {static_cast<const ScrollPage*>(last.get()), incoming}) {
         if (!page || !page->bitmap.IsOk()) continue;
         bytes += size_t(page->bitmap.GetWidth()) * size_t(page->bitmap.GetHeight()) * 3 +

@@ -71,7 +71,8 @@ public:
     // them), the rows at (margin, margin). False without pages or memory.
     bool Finish(Picture& out, int margin);
 
-    // Largest number of bytes held at once (picture rows plus live pages).
+    // Largest number of bytes held at once: picture rows written plus live pages (the
+    // block reserved for the picture takes memory only where it was written).
     size_t PeakBytes() const { return peakBytes; }
 
 private:
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<ScrollPage> last;
     unsigned char* rows = nullptr;  // kept rows, `columns` pixels each
     size_t capacity = 0;
+    size_t written = 0;    // bytes of `rows` written so far
     int32_t keptLeft = 0;  // client-area columns of the kept rows
     int32_t keptRight = 0;
     int32_t keptRows = 0;

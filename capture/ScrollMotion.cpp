@@ -157,6 +157,24 @@ EdgeStrips ChangingEdges(const Picture& before, const Picture& after, int32_t ro
     return strips;
 }
 
+Picture EdgeColumns(const Picture& grab, int32_t left, int32_t right, int32_t maxWidth) {
+    if (!grab.IsOk()) return Picture();
+    left = std::max(left, 0);
+    right = std::min(right, grab.GetWidth());
+    const int32_t width = std::min(maxWidth, (right - left) / 2);
+    if (width <= 0) return Picture();
+    Picture columns(2 * width, grab.GetHeight(), false);
+    if (!columns.IsOk()) return Picture();
+    const size_t stride = size_t(grab.GetWidth()) * 3, strip = size_t(width) * 3;
+    for (int32_t y = 0; y < grab.GetHeight(); ++y) {
+        const unsigned char* row = grab.GetData() + size_t(y) * stride;
+        unsigned char* out = columns.GetData() + size_t(y) * 2 * strip;
+        std::memcpy(out, row + size_t(left) * 3, strip);
+        std::memcpy(out + strip, row + size_t(right - width) * 3, strip);
+    }
+    return columns;
+}
+
 void EdgeWatch::Note(const EdgeStrips& seen) {
     confirmed.right = std::max(confirmed.right, seen.right);
     if (seen.left <= 0) return;

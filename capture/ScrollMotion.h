@@ -41,6 +41,12 @@ EdgeStrips ChangingEdges(const Picture& before, const Picture& after, int32_t ro
                          const std::vector<uint64_t>& printsAfter, int32_t left, int32_t right,
                          int32_t maxWidth);
 
+// The columns ChangingEdges looks at in a grab, `maxWidth` (at most half the width) at
+// each edge of [left, right), side by side: all it needs of a grab whose page has been
+// copied out, so the grab itself can go. ChangingEdges reads them with left 0, right
+// their width and maxWidth half of it.
+Picture EdgeColumns(const Picture& grab, int32_t left, int32_t right, int32_t maxWidth);
+
 // The strips to leave out of the whole picture, gathered over the pages of a capture.
 // A strip at the right edge (where scroll bars sit) counts at once; one at the left
 // edge only once it was seen changing on two steps: a blinking caret at the start of a

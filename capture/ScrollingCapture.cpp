@@ -470,6 +470,10 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
             failed = true;
             break;
         }
+        // The page has its own copy: of the grab, only what tells the changing edges
+        // stays while the window scrolls on (a long capture's peak memory).
+        Picture currentEdges = EdgeColumns(current.picture, 0, usableWidth, edge);
+        current.picture = Picture();
         joining = std::thread([&stitcher, &joinFailed, page = std::move(page), moved]() mutable {
             page->HashRows();
             joinFailed = !stitcher.Add(std::move(page), moved);
@@ -523,9 +527,11 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         if (step.motion.kind == Motion::Moved && step.motion.rows < 0) break;
         moved = step.motion.kind == Motion::Moved ? step.motion.rows : 0;
         shortStep = !backed && stepRows > 0 && moved > 0 && moved < stepRows;
-        if (moved > 0)
-            edges.Note(ChangingEdges(current.picture, step.grab.picture, moved, current.prints,
-                                     step.grab.prints, 0, usableWidth, edge));
+        if (moved > 0 && currentEdges.IsOk())
+            edges.Note(ChangingEdges(currentEdges,
+                                     EdgeColumns(step.grab.picture, 0, usableWidth, edge), moved,
+                                     current.prints, step.grab.prints, 0, currentEdges.GetWidth(),
+                                     currentEdges.GetWidth() / 2));
         everMoved = true;
         current = std::move(step.grab);
     }

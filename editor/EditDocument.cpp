@@ -1,12 +1,15 @@
 // The edited picture's shapes, crop and undo history, and its rendering by bands.
 #include "editor/EditDocument.h"
 
+#include <cairo.h>
 #include <wx/graphics.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "editor/LabelShapes.h"
 #include "editor/RedactionShapes.h"
+#include "editor/ViewScaler.h"
 
 namespace {
 
@@ -131,45 +134,105 @@ void EditDocument::DrawShapes(wxGraphicsContext& gc, const wxRect& visible, int 
             shapes[i]->Draw(gc, canvas);
 }
 
+namespace {
+
+// Boxes that meet joined into their common box: pairs are tried only where they overlap
+// along x (a sweep over the boxes sorted by their left edge), and joined through a
+// union-find.
+std::vector<wxRect> JoinMeeting(const std::vector<wxRect>& boxes) {
+    std::vector<size_t> order(boxes.size()), parent(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) order[i] = parent[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return boxes[a].x < boxes[b].x; });
+    const auto root = [&](size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (size_t i = 0; i < order.size(); ++i) {
+        const wxRect& box = boxes[order[i]];
+        for (size_t j = i + 1; j < order.size() && boxes[order[j]].x <= box.GetRight(); ++j)
+            if (box.Intersects(boxes[order[j]])) parent[root(order[j])] = root(order[i]);
+    }
+    std::vector<wxRect> joined;
+    std::vector<int> slot(boxes.size(), -1);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        int& at = slot[root(i)];
+        if (at < 0) {
+            at = static_cast<int>(joined.size());
+            joined.push_back(boxes[i]);
+        } else {
+            joined[at].Union(boxes[i]);
+        }
+    }
+    return joined;
+}
+
+// A band's pixels between the picture's RGB bytes and a cairo surface's 0x00RRGGBB.
+void CopyBandBack(cairo_surface_t* surface, wxImage& out, const wxRect& band) {
+    cairo_surface_flush(surface);
+    const unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* data = out.GetData();
+    for (int y = 0; y < band.height; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(pixels + static_cast<size_t>(y) * stride);
+        unsigned char* p = data + 3 * (static_cast<size_t>(band.y + y) * out.GetWidth() + band.x);
+        for (int x = 0; x < band.width; ++x, p += 3) {
+            p[0] = static_cast<unsigned char>(row[x] >> 16);
+            p[1] = static_cast<unsigned char>(row[x] >> 8);
+            p[2] = static_cast<unsigned char>(row[x]);
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<wxRect> EditDocument::ReachedAreas() const {
     // Shapes whose bounds meet are drawn together, in their order; apart ones are drawn
-    // apart, so that a few marks far from each other convert only their own pixels.
+    // apart, so that a few marks far from each other convert only their own pixels. Joined
+    // boxes may meet others in turn: joined again until none do.
     std::vector<wxRect> areas;
-    for (const ShapePtr& shape : shapes) {
-        wxRect area = shape->Bounds();
-        for (bool merged = true; merged;) {
-            merged = false;
-            for (auto it = areas.begin(); it != areas.end(); ++it)
-                if (it->Intersects(area)) {
-                    area.Union(*it);
-                    areas.erase(it);
-                    merged = true;
-                    break;
-                }
-        }
-        areas.push_back(area);
+    areas.reserve(shapes.size());
+    for (const ShapePtr& shape : shapes) areas.push_back(shape->Bounds());
+    for (size_t before = 0; before != areas.size();) {
+        before = areas.size();
+        areas = JoinMeeting(areas);
     }
     return areas;
 }
 
 wxImage EditDocument::Render() const {
-    wxImage out = picture->Copy();
+    // Only the part that is sent is copied; the rest of the picture is never touched.
+    const bool whole = crop == wxRect(picture->GetSize());
+    wxImage out = whole ? picture->Copy() : picture->GetSubImage(crop);
     // Only the areas that shapes reach go through the graphics context: the rest of the
     // picture stays the captured bytes, and no surface larger than a band is made.
     for (wxRect reach : ReachedAreas()) {
-        reach.Intersect(wxRect(out.GetSize()));
+        reach.Intersect(crop);
         for (int top = reach.y; !reach.IsEmpty() && top < reach.GetBottom() + 1; top += BandRows) {
             const wxRect band(reach.x, top, reach.width,
                               std::min(BandRows, reach.GetBottom() + 1 - top));
-            wxImage part = out.GetSubImage(band);
-            {
-                std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(part));
-                gc->Translate(-band.x, -band.y);
-                DrawShapes(*gc, band);
+            const wxRect inOut(band.GetTopLeft() - crop.GetTopLeft(), band.GetSize());
+            cairo_surface_t* surface =
+                cairo_image_surface_create(CAIRO_FORMAT_RGB24, band.width, band.height);
+            if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+                cairo_surface_flush(surface);
+                ScalePictureToView(
+                    out, 1, -inOut.GetTopLeft(), wxRect(band.GetSize()),
+                    reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)),
+                    cairo_image_surface_get_stride(surface));
+                cairo_surface_mark_dirty(surface);
+                cairo_t* cr = cairo_create(surface);
+                {
+                    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::CreateFromNative(cr));
+                    gc->Translate(-band.x, -band.y);
+                    DrawShapes(*gc, band);
+                }
+                cairo_destroy(cr);
+                CopyBandBack(surface, out, inOut);
             }
-            out.Paste(part, band.x, band.y);
+            cairo_surface_destroy(surface);
         }
     }
-    if (crop != wxRect(out.GetSize())) return out.GetSubImage(crop);
     return out;
 }

@@ -1,15 +1,18 @@
 // The editor's view: painting the visible part, and pointer, wheel and typing.
 #include "editor/EditorCanvas.h"
 
+#include <cairo.h>
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
 #include <wx/settings.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "editor/LabelShapes.h"
 #include "editor/ShapeFactory.h"
+#include "editor/ViewScaler.h"
 #include "platform/DeskGeometry.h"
 #include "platform/Platform.h"
 
@@ -136,7 +139,6 @@ void EditorCanvas::DocumentChanged() {
         if (HasCapture()) ReleaseMouse();
     }
     if (selected >= static_cast<int>(document.Shapes().size())) selected = -1;
-    baseValid = false;
     Refresh();
     if (stateChanged) stateChanged();
 }
@@ -166,57 +168,132 @@ void EditorCanvas::OnSize(wxSizeEvent& event) {
     event.Skip();
 }
 
-void EditorCanvas::RenderBase() {
-    mapping.SetView(GetClientSize(), GetContentScaleFactor());
-    const wxSize device = mapping.ViewDevice();
-    wxImage view(device.x, device.y, false);
-    view.SetRGB(wxRect(device), backdrop.Red(), backdrop.Green(), backdrop.Blue());
+void EditorCanvas::SurfaceRelease::operator()(cairo_surface_t* surface) const {
+    cairo_surface_destroy(surface);
+}
 
-    const wxRect visible = mapping.VisiblePicture();
+wxRect EditorCanvas::DeviceArea(const wxRect& area) const {
     const double zoom = mapping.Zoom();
     const wxPoint origin = mapping.Origin();
-    if (!visible.IsEmpty()) {
-        // Only the visible part is copied and scaled: a long picture costs no more than
-        // a short one.
-        wxImage part = document.Original().GetSubImage(visible);
-        const int left = static_cast<int>(std::floor(visible.x * zoom + origin.x));
-        const int top = static_cast<int>(std::floor(visible.y * zoom + origin.y));
-        const int right =
-            static_cast<int>(std::ceil((visible.x + visible.width) * zoom + origin.x));
-        const int bottom =
-            static_cast<int>(std::ceil((visible.y + visible.height) * zoom + origin.y));
-        if (zoom != 1)
-            part.Rescale(std::max(right - left, 1), std::max(bottom - top, 1),
-                         zoom < 1 ? wxIMAGE_QUALITY_BOX_AVERAGE : wxIMAGE_QUALITY_NORMAL);
-        view.Paste(part, left, top);
+    const int left = static_cast<int>(std::floor(area.x * zoom + origin.x)) - 1;
+    const int top = static_cast<int>(std::floor(area.y * zoom + origin.y)) - 1;
+    const int right = static_cast<int>(std::ceil((area.x + area.width) * zoom + origin.x)) + 1;
+    const int bottom = static_cast<int>(std::ceil((area.y + area.height) * zoom + origin.y)) + 1;
+    return wxRect(left, top, right - left, bottom - top).Intersect(wxRect(mapping.ViewDevice()));
+}
 
-        const wxRect crop = document.Crop();
-        const bool cropped = crop != wxRect(document.PictureSize());
-        if (!document.Shapes().empty() || cropped) {
-            std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(view));
-            gc->Translate(origin.x, origin.y);
-            gc->Scale(zoom, zoom);
-            document.DrawShapes(*gc, visible, leftOut);
-            if (cropped) {
-                // What the crop leaves out shows dimmed.
-                wxGraphicsPath outside = gc->CreatePath();
-                outside.AddRectangle(0, 0, document.PictureSize().x, document.PictureSize().y);
-                outside.AddRectangle(crop.x, crop.y, crop.width, crop.height);
-                gc->SetBrush(gc->CreateBrush(wxBrush(wxColour(0, 0, 0, 150))));
-                gc->FillPath(outside, wxODDEVEN_RULE);
-            }
+void EditorCanvas::UpdateBase() {
+    mapping.SetView(GetClientSize(), GetContentScaleFactor());
+    const wxSize device = mapping.ViewDevice();
+    if (!base || cairo_image_surface_get_width(base.get()) != device.x ||
+        cairo_image_surface_get_height(base.get()) != device.y) {
+        base.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, device.x, device.y));
+        baseValid = false;
+    }
+    std::vector<ShapePtr> shapes;
+    shapes.reserve(document.Shapes().size());
+    for (size_t i = 0; i < document.Shapes().size(); ++i)
+        if (static_cast<int>(i) != leftOut) shapes.push_back(document.Shapes()[i]);
+    if (!baseValid || document.Crop() != baseCrop) {
+        DrawBase(wxRect(device));
+    } else {
+        // Shapes are never changed in place, so the lists agree up to the first changed,
+        // added or removed one; only what the shapes after it reach is drawn again.
+        size_t same = 0;
+        while (same < shapes.size() && same < baseShapes.size() && shapes[same] == baseShapes[same])
+            ++same;
+        wxRect changed;
+        for (const std::vector<ShapePtr>* list : {&shapes, &baseShapes})
+            for (size_t i = same; i < list->size(); ++i) changed.Union((*list)[i]->Bounds());
+        if (!changed.IsEmpty()) DrawBase(DeviceArea(changed));
+    }
+    baseShapes = std::move(shapes);
+    baseCrop = document.Crop();
+    baseValid = true;
+}
+
+void EditorCanvas::DrawBase(const wxRect& area) {
+    if (area.IsEmpty() || cairo_surface_status(base.get()) != CAIRO_STATUS_SUCCESS) return;
+    cairo_surface_t* surface = base.get();
+    cairo_surface_flush(surface);
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const std::uint32_t around = (std::uint32_t{backdrop.Red()} << 16) |
+                                 (std::uint32_t{backdrop.Green()} << 8) | backdrop.Blue();
+    for (int y = area.y; y < area.GetBottom() + 1; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<size_t>(y) * stride);
+        std::fill(row + area.x, row + area.x + area.width, around);
+    }
+    const double zoom = mapping.Zoom();
+    const wxPoint origin = mapping.Origin();
+    ScalePictureToView(document.Original(), zoom, origin, area,
+                       reinterpret_cast<std::uint32_t*>(pixels), stride);
+    cairo_surface_mark_dirty_rectangle(surface, area.x, area.y, area.width, area.height);
+    unshown.Union(area);
+
+    const wxRect crop = document.Crop();
+    const bool cropped = crop != wxRect(document.PictureSize());
+    if (document.Shapes().empty() && !cropped) return;
+    // The picture pixels this area shows, partly shown ones included.
+    const int left = static_cast<int>(std::floor((area.x - origin.x) / zoom));
+    const int top = static_cast<int>(std::floor((area.y - origin.y) / zoom));
+    const int right = static_cast<int>(std::ceil((area.x + area.width - origin.x) / zoom));
+    const int bottom = static_cast<int>(std::ceil((area.y + area.height - origin.y) / zoom));
+    const wxRect visible =
+        wxRect(left, top, right - left, bottom - top).Intersect(wxRect(document.PictureSize()));
+    cairo_t* cr = cairo_create(surface);
+    cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+    cairo_clip(cr);
+    {
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::CreateFromNative(cr));
+        gc->Translate(origin.x, origin.y);
+        gc->Scale(zoom, zoom);
+        if (!visible.IsEmpty()) document.DrawShapes(*gc, visible, leftOut);
+        if (cropped) {
+            // What the crop leaves out shows dimmed.
+            wxGraphicsPath outside = gc->CreatePath();
+            outside.AddRectangle(0, 0, document.PictureSize().x, document.PictureSize().y);
+            outside.AddRectangle(crop.x, crop.y, crop.width, crop.height);
+            gc->SetBrush(gc->CreateBrush(wxBrush(wxColour(0, 0, 0, 150))));
+            gc->FillPath(outside, wxODDEVEN_RULE);
         }
     }
-    base = wxBitmap(view, -1, mapping.Scale());
-    baseValid = true;
+    cairo_destroy(cr);
 }
 
 void EditorCanvas::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    if (!baseValid) RenderBase();
-    dc.DrawBitmap(base, 0, 0);
-    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-    if (!gc) return;
+    UpdateBase();
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    if (!cr) return;
+    const int width = cairo_image_surface_get_width(base.get());
+    const int height = cairo_image_surface_get_height(base.get());
+    if (!shown || shownSize != wxSize(width, height)) {
+        // A surface like the window's (a pixmap in the display server on X11): a paint
+        // then copies inside the server, and only changed parts of the base are sent.
+        shown.reset(
+            cairo_surface_create_similar(cairo_get_target(cr), CAIRO_CONTENT_COLOR, width, height));
+        cairo_surface_set_device_scale(shown.get(), 1, 1);
+        cairo_surface_set_device_offset(shown.get(), 0, 0);
+        shownSize = wxSize(width, height);
+        unshown = wxRect(shownSize);
+    }
+    if (!unshown.IsEmpty()) {
+        cairo_t* upload = cairo_create(shown.get());
+        cairo_set_source_surface(upload, base.get(), 0, 0);
+        cairo_set_operator(upload, CAIRO_OPERATOR_SOURCE);
+        cairo_rectangle(upload, unshown.x, unshown.y, unshown.width, unshown.height);
+        cairo_fill(upload);
+        cairo_destroy(upload);
+        unshown = wxRect();
+    }
+    // The base is in device pixels: copied one to one, only where the toolkit repaints.
+    cairo_save(cr);
+    cairo_scale(cr, 1 / mapping.Scale(), 1 / mapping.Scale());
+    cairo_set_source_surface(cr, shown.get(), 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
     DrawOverlay(*gc);
     DrawSelection(*gc);
     ++paints;
@@ -295,7 +372,6 @@ void EditorCanvas::StartText(const wxPoint2DDouble& at, int index) {
     if (index >= 0) {
         text = std::static_pointer_cast<TextShape>(document.Shapes()[index]->Clone());
         leftOut = index;
-        baseValid = false;
     } else {
         text =
             std::static_pointer_cast<TextShape>(MakeShape(ShapeKind::Text, at, colour, lineWidth));
@@ -311,7 +387,6 @@ void EditorCanvas::FinishText() {
     text.reset();
     textIndex = -1;
     leftOut = -1;
-    baseValid = false;
     const bool stillThere = index >= 0 && index < static_cast<int>(document.Shapes().size()) &&
                             document.Shapes()[index]->Kind() == ShapeKind::Text;
     if (!stillThere) {
@@ -369,7 +444,6 @@ void EditorCanvas::OnLeftDown(wxMouseEvent& event) {
             moving = document.Shapes()[hit]->Clone();
             frameBefore = moving->Frame();
             leftOut = hit;
-            baseValid = false;
             drag = handle >= 0 ? Drag::Resize : Drag::Move;
             if (event.LeftDClick() && moving->Kind() == ShapeKind::Text) {
                 moving.reset();
@@ -473,7 +547,6 @@ void EditorCanvas::EndDrag() {
             ShapePtr done = std::move(moving);
             moving.reset();
             leftOut = -1;
-            baseValid = false;
             if (done->Frame() != document.Shapes()[selected]->Frame())
                 document.ReplaceShape(selected, done);
             break;

@@ -2,17 +2,18 @@
 // into edits. It keeps no picture of its own beyond the part on the screen.
 #pragma once
 
-#include <wx/bitmap.h>
 #include <wx/window.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "editor/EditDocument.h"
 #include "editor/EditorTools.h"
 #include "editor/ViewMapping.h"
 
 class TextShape;
+typedef struct _cairo_surface cairo_surface_t;
 
 class EditorCanvas : public wxWindow {
 public:
@@ -65,8 +66,14 @@ private:
     void DocumentChanged();
     void ViewChanged();
     void UpdateScrollbars();
-    // The picture and the finished shapes at the current view, less the shape in hand.
-    void RenderBase();
+    // Brings the base up to date: all of it after a change of view or crop, otherwise
+    // only where the shapes drawn on it differ from the document's.
+    void UpdateBase();
+    // The picture and the finished shapes, less the shape in hand, drawn again in
+    // `area` (device pixels of the view).
+    void DrawBase(const wxRect& area);
+    // The device pixels of the view that show `area` of the picture, with a pixel to spare.
+    wxRect DeviceArea(const wxRect& area) const;
     void RefreshPicture(const wxRect& area);
     void EndDrag();
     // The selection's corner under a logical point, or -1.
@@ -87,8 +94,20 @@ private:
     double fontSize = 20;
     wxColour backdrop;
 
-    wxBitmap base;
+    // The view's pixels without the shape in hand: made once per view, then mended
+    // where the shapes change, and copied to the screen where it needs repainting.
+    struct SurfaceRelease {
+        void operator()(cairo_surface_t* surface) const;
+    };
+    std::unique_ptr<cairo_surface_t, SurfaceRelease> base;
     bool baseValid = false;
+    // The base as the window's surfaces are kept (in the display server on X11), and the
+    // part of the base not yet copied to it.
+    std::unique_ptr<cairo_surface_t, SurfaceRelease> shown;
+    wxSize shownSize;
+    wxRect unshown;
+    std::vector<ShapePtr> baseShapes;  // what is drawn on the base, in order
+    wxRect baseCrop;
     int leftOut = -1;  // the shape being moved or edited, drawn on top instead
 
     Drag drag = Drag::None;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -30,9 +31,11 @@ constexpr int kLevel = 6, kNoisyLevel = 2;
 constexpr double kNoisyZeros = 0.3;
 constexpr int kNone = 0x08;
 constexpr int kFilters = 0xf8;  // all five
-// A tall picture goes in pieces of about this many filtered bytes: only the pieces in the
-// cores' hands are held filtered at once.
-constexpr size_t kPieceBytes = size_t(16) << 20;
+// A tall picture goes in pieces of filtered bytes, a round of one a core at a time: a
+// round holds at most an eighth of the picture (filtered, and again compressed) beside
+// it, in pieces of 2 to 16 MiB.
+constexpr size_t kLeastPieceBytes = size_t(2) << 20, kMostPieceBytes = size_t(16) << 20;
+constexpr size_t kRoundShare = 8;
 // Chunk size for the picture data: small enough for any reader's buffer.
 constexpr size_t kChunk = 1 << 20;
 
@@ -313,20 +316,18 @@ int LevelFor(const uint8_t* data, size_t bytes) {
     return share >= kNoisyZeros ? kLevel : kNoisyLevel;
 }
 
-// The zlib stream of the picture data in pieces, to be written one after the other: the
-// first starts with the zlib header, the last ends with the check value.
-struct Pieces {
-    std::vector<std::unique_ptr<platform::LargeBuffer>> buffers;
-    std::vector<size_t> lengths;
-};
-
 // Filters the picture's rows and compresses them into one zlib stream, in pieces of rows
 // on the cores: each core filters a piece's rows and compresses them at once, while they
 // are still in its cache, into a raw deflate stream of its own (libdeflate compresses
-// whole buffers only), then takes the next piece; the streams are then joined. `pieces`
-// >= 1; `level` -1 chooses a level for each piece.
+// whole buffers only), then takes the next piece; the streams are joined. The pieces go
+// in rounds of one a core, and each round is handed to `write` in order (the first
+// piece starts with the zlib header, the last ends with the check value) and freed
+// before the next begins: only a round's pieces are held at once, filtered and
+// compressed, beside the picture. `pieces` >= 1; `level` -1 chooses a level for each
+// piece.
 bool EncodeOnCores(const RowSource& source, int filters, int height, int level, int pieces,
-                   int cores, Pieces& out) {
+                   int cores,
+                   const std::function<bool(const uint8_t* piece, size_t length)>& write) {
     const size_t rowBytes = source.RowBytes() + 1;
     // Every piece but the last is read once more to make it joinable, at about a fifth
     // of the time its compression took: those pieces get fewer rows, so that all cores
@@ -335,14 +336,15 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
     const double joinedShare = 0.8, total = joinedShare * (pieces - 1) + 1;
     for (int k = 0; k < pieces; ++k)
         firstRow[k] = std::clamp(int(height * joinedShare * k / total), k, height - pieces + k);
-    out.buffers.clear();
-    out.buffers.resize(pieces);
-    out.lengths.assign(pieces, 0);
-    std::vector<uLong> checks(pieces, 0);
-    std::vector<char> done(pieces, 0);
+    const size_t slots = size_t(std::max(1, cores));
+    std::vector<std::unique_ptr<platform::LargeBuffer>> buffers(slots);
+    std::vector<size_t> lengths(slots, 0);
+    std::vector<uLong> checks(slots, 0);
+    std::vector<char> done(slots, 0);
     // Room before the first piece for the zlib header and after the last for the check.
     constexpr size_t kHead = 2, kTail = 4;
-    auto encode = [&](int k) {
+    auto encode = [&](int k, size_t slot) {
+        done[slot] = 0;
         const size_t bytes = rowBytes * (firstRow[k + 1] - firstRow[k]);
         // Left uncleared, as the pieces' buffers: written whole before they are read.
         platform::LargeBuffer filtered(bytes);
@@ -352,37 +354,45 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
         std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
             libdeflate_alloc_compressor(level >= 0 ? level : LevelFor(data, bytes)));
         if (!compressor) return;
-        checks[k] = uLong(libdeflate_adler32(1, data, bytes));
+        checks[slot] = uLong(libdeflate_adler32(1, data, bytes));
         // Room for the bytes that make it joinable.
         const size_t head = k == 0 ? kHead : 0;
         const size_t room =
             head + libdeflate_deflate_compress_bound(compressor.get(), bytes) + 5 + kTail;
-        out.buffers[k] = std::make_unique<platform::LargeBuffer>(room);
-        uint8_t* piece = out.buffers[k]->data();
+        buffers[slot] = std::make_unique<platform::LargeBuffer>(room);
+        uint8_t* piece = buffers[slot]->data();
         if (!piece) return;
         size_t length = libdeflate_deflate_compress(compressor.get(), data, bytes, piece + head,
                                                     room - head - 5 - kTail);
-        done[k] = length > 0 && (k == pieces - 1 || MakeJoinable(piece + head, length));
-        out.lengths[k] = head + length;
+        done[slot] = length > 0 && (k == pieces - 1 || MakeJoinable(piece + head, length));
+        lengths[slot] = head + length;
     };
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int k = next++; k < pieces; k = next++) encode(k);
-    };
-    std::vector<std::thread> helpers;
-    for (int core = 1; core < std::min(cores, pieces); ++core) helpers.emplace_back(work);
-    work();
-    for (auto& helper : helpers) helper.join();
-    if (std::count(done.begin(), done.end(), 0)) return false;
-
-    uint8_t* first = out.buffers.front()->data();
-    first[0] = 0x78, first[1] = 0x9c;  // deflate with a 32 KiB window, no dictionary
-    uLong check = checks[0];
-    for (int k = 1; k < pieces; ++k)
-        check =
-            adler32_combine(check, checks[k], z_off_t(rowBytes * (firstRow[k + 1] - firstRow[k])));
-    Put32(out.buffers.back()->data() + out.lengths.back(), uint32_t(check));
-    out.lengths.back() += kTail;
+    uLong check = 0;
+    for (int round = 0; round < pieces; round += int(slots)) {
+        const int end = std::min(pieces, round + int(slots));
+        std::atomic<int> next{round};
+        auto work = [&] {
+            for (int k = next++; k < end; k = next++) encode(k, size_t(k - round));
+        };
+        std::vector<std::thread> helpers;
+        for (int core = 1; core < end - round; ++core) helpers.emplace_back(work);
+        work();
+        for (auto& helper : helpers) helper.join();
+        for (int k = round; k < end; ++k) {
+            const size_t slot = size_t(k - round);
+            if (!done[slot]) return false;
+            uint8_t* piece = buffers[slot]->data();
+            const uLong bytes = uLong(rowBytes * (firstRow[k + 1] - firstRow[k]));
+            check = k == 0 ? checks[slot] : adler32_combine(check, checks[slot], z_off_t(bytes));
+            if (k == 0) piece[0] = 0x78, piece[1] = 0x9c;  // deflate, 32 KiB window
+            if (k == pieces - 1) {
+                Put32(piece + lengths[slot], uint32_t(check));
+                lengths[slot] += kTail;
+            }
+            if (!write(piece, lengths[slot])) return false;
+            buffers[slot].reset();
+        }
+    }
     return true;
 }
 }  // namespace
@@ -402,17 +412,16 @@ bool WritePngInPieces(const wxImage& image, wxOutputStream& stream, int pieces) 
 
     // Pieces of 2 MiB at least: each starts its dictionary afresh, which costs a
     // little size (0.1% on a 1920x1080 desktop). One a core, and more of them on a tall
-    // picture (a long scrolling capture): only the pieces in hand are held filtered.
+    // picture (a long scrolling capture): only a round's pieces are held at once.
     const size_t bytes = (source.RowBytes() + 1) * height;
     const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     if (pieces <= 0) {
-        const size_t most = std::max<size_t>(cores, (bytes + kPieceBytes - 1) / kPieceBytes);
+        const size_t pieceBytes =
+            std::clamp(bytes / (kRoundShare * cores), kLeastPieceBytes, kMostPieceBytes);
+        const size_t most = std::max<size_t>(cores, (bytes + pieceBytes - 1) / pieceBytes);
         pieces = int(std::clamp<size_t>(std::min<size_t>(bytes >> 21, height), 1, most));
     }
     pieces = std::min(pieces, height);  // a row at least in each
-    Pieces compressed;
-    if (!EncodeOnCores(source, filters, height, DeflateLevel(image), pieces, cores, compressed))
-        return false;
 
     static const uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
     uint8_t header[13];
@@ -421,14 +430,17 @@ bool WritePngInPieces(const wxImage& image, wxOutputStream& stream, int pieces) 
     header[8] = 8;  // bits per channel
     header[9] = uint8_t(grey ? (alpha ? 4 : 0) : (alpha ? 6 : 2));
     header[10] = header[11] = header[12] = 0;  // deflate, adaptive filtering, no interlace
-    bool ok = stream.Write(signature, 8).LastWrite() == 8 &&
-              WriteChunk(stream, "IHDR", header, sizeof header);
-    for (size_t k = 0; k < compressed.buffers.size(); ++k) {
-        const uint8_t* piece = compressed.buffers[k]->data();
-        const size_t length = compressed.lengths[k];
-        for (size_t at = 0; ok && at < length; at += kChunk)
-            ok = WriteChunk(stream, "IDAT", piece + at, std::min(kChunk, length - at));
-    }
-    ok = ok && WriteChunk(stream, "IEND", nullptr, 0);
-    return ok && stream.IsOk();
+    if (stream.Write(signature, 8).LastWrite() != 8 ||
+        !WriteChunk(stream, "IHDR", header, sizeof header))
+        return false;
+    // A failure part of the way leaves a partial file, which the callers' temporary
+    // files never let anyone see.
+    const auto writePiece = [&stream](const uint8_t* piece, size_t length) {
+        for (size_t at = 0; at < length; at += kChunk)
+            if (!WriteChunk(stream, "IDAT", piece + at, std::min(kChunk, length - at)))
+                return false;
+        return true;
+    };
+    return EncodeOnCores(source, filters, height, DeflateLevel(image), pieces, cores, writePiece) &&
+           WriteChunk(stream, "IEND", nullptr, 0) && stream.IsOk();
 }

@@ -1,6 +1,7 @@
 // Scratch memory for whole pictures, backed by large pages where the kernel offers them.
 #include "platform/LargeBuffer.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 namespace platform {
@@ -33,6 +34,10 @@ void PreferLargePages(void* start, size_t size) {
     (void)start;
     (void)size;
 #endif
+}
+
+void GiveBackLargeBlocks() {
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
 }
 
 }  // namespace platform

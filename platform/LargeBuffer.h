@@ -29,4 +29,11 @@ private:
 // a hint only, silently ignored where it does not apply.
 void PreferLargePages(void* start, size_t bytes);
 
+// Has the C library map every block of 1 MiB or more apart and give it back to the
+// system as soon as it is freed. By default, once such a block is freed, blocks of its
+// size come from the heap, which keeps them when they are freed: a scrolling capture
+// frees and takes screen grabs all along, on two threads, and the memory they leave
+// behind adds to its peak beside the growing picture. Call once, at the start.
+void GiveBackLargeBlocks();
+
 }  // namespace platform

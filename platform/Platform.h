@@ -133,7 +133,8 @@ public:
     // Raises the window, activates it and gives it the keyboard focus.
     virtual void BringWindowForward(WindowHandle window) = 0;
     // What the screen shows now in `area` (screen pixels), as a 24-bit picture; parts
-    // off the screen are black. False when nothing could be read.
+    // off the screen are black. False when nothing could be read. `out` may be a picture
+    // of the size, held nowhere else, to be written over.
     virtual bool GrabLiveArea(const wxRect& area, wxImage& out) = 0;
     // Key presses that reach the window with the keyboard focus.
     virtual bool SendPageDown(WindowHandle window) = 0;

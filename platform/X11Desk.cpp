@@ -76,9 +76,19 @@ bool X11Platform::PointerInWindow(wxWindow* window, wxPoint& device) {
     GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(drawing));
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
     if (!pointer) return false;
-    // The toolkit keeps the server's device pixel as a fraction of its own unit here.
+    // The toolkit keeps the server's device pixel as a fraction of its own unit here:
+    // in the pointer event being handled, without asking the server, or else asked.
     double x = 0, y = 0;
-    gdk_window_get_device_position_double(drawing, pointer, &x, &y, nullptr);
+    bool fromEvent = false;
+    if (GdkEvent* event = gtk_get_current_event()) {
+        const GdkEventType type = gdk_event_get_event_type(event);
+        const bool pointerEvent = type == GDK_MOTION_NOTIFY || type == GDK_BUTTON_PRESS ||
+                                  type == GDK_2BUTTON_PRESS || type == GDK_BUTTON_RELEASE;
+        fromEvent = pointerEvent && gdk_event_get_window(event) == drawing &&
+                    gdk_event_get_coords(event, &x, &y);
+        gdk_event_free(event);
+    }
+    if (!fromEvent) gdk_window_get_device_position_double(drawing, pointer, &x, &y, nullptr);
     const int scale = gdk_window_get_scale_factor(drawing);
     device =
         wxPoint(static_cast<int>(std::lround(x * scale)), static_cast<int>(std::lround(y * scale)));

@@ -163,14 +163,20 @@ int ShuffleToRgb(const unsigned char*, unsigned char*, int) {
 // holds it any more, and otherwise replaced by the new picture's for the next time.
 bool ToRgb(const XImage& image, const Visual* visual, wxImage& out, wxImage* kept = nullptr) {
     if (!visual || (visual->c_class != TrueColor && visual->c_class != DirectColor)) return false;
-    const bool reuse = kept && kept->IsOk() && kept->GetWidth() == image.width &&
+    // A picture of the size that nothing else holds is written over (a scrolling capture
+    // grabs its page area over and over): no new memory, no first touches.
+    const wxObjectRefData* own = out.GetRefData();
+    const bool overwrite = out.IsOk() && out.GetWidth() == image.width &&
+                           out.GetHeight() == image.height && !out.HasAlpha() && !out.HasMask() &&
+                           own && own->GetRefCount() == 1;
+    const bool reuse = !overwrite && kept && kept->IsOk() && kept->GetWidth() == image.width &&
                        kept->GetHeight() == image.height && !kept->HasAlpha() &&
                        kept->GetRefData()->GetRefCount() == 1;
     if (reuse) {
         // Written in place: fresh memory is zeroed by the kernel page by page, which
         // took longer than the conversion at 3840x2160.
         out = *kept;
-    } else {
+    } else if (!overwrite) {
         if (!out.Create(image.width, image.height, false)) return false;
         // A full screen's thousands of first touches, one page fault each, took about as
         // long as the conversion itself.

@@ -188,7 +188,10 @@ void BM_LongPictureMemory(benchmark::State& state) {
                 secret->DragTo({700, y + 440.0});
                 editor->Document().AddShape(secret);
             }
-            WriteCaptureFile(editor->Document().Render(), CaptureFileType::Png, OutputPath());
+            const wxImage edited = editor->Document().Render();
+            // The editor's own peak, before the file writer adds its pieces.
+            state.counters["edit_peak_over_raw"] = (ResidentBytes("VmHWM") - before) / raw;
+            WriteCaptureFile(edited, CaptureFileType::Png, OutputPath());
             editor->Destroy();
             editor.release();
             Settle();
