@@ -137,6 +137,15 @@ int ShownFrameMismatches(TavFullScreenDlg& overlay) {
                            FramePixels(HitArea(overlay.currentHit), 5), overlay.tip->rect);
 }
 
+// Region mode with a region of a fixed size (120 x 80) that follows the pointer.
+void UseFixedSizeRegion() {
+    Settings().mode = CaptureMode::Region;
+    Settings().regionFixedStartPoint = false;
+    Settings().regionFixedRegion = true;
+    Settings().regionFixedWidth = 120;
+    Settings().regionFixedHeight = 80;
+}
+
 class Overlay : public ::testing::Test {
 protected:
     void SetUp() override { testdialogs::LoadArchive(); }
@@ -156,11 +165,7 @@ TEST_F(Overlay, RegionDragSelectsThePixelsBetweenBothCorners) {
 }
 
 TEST_F(Overlay, FixedSizeFollowsThePointerAndEnterTakesIt) {
-    Settings().mode = CaptureMode::Region;
-    Settings().regionFixedStartPoint = false;
-    Settings().regionFixedRegion = true;
-    Settings().regionFixedWidth = 120;
-    Settings().regionFixedHeight = 80;
+    UseFixedSizeRegion();
     Xdo("mousemove 10 20");
     TavFullScreenDlg overlay;
     RunOverlay(overlay, {{nullptr, [] { Xdo("mousemove 300 200"); }},
@@ -330,11 +335,7 @@ TEST_F(Overlay, PointerRestingWhereTheOverlayOpensIsTakenWithoutMotion) {
         EXPECT_TRUE(HitArea(overlay.currentHit).GetBox().Contains(client));
     }
 
-    Settings().mode = CaptureMode::Region;
-    Settings().regionFixedStartPoint = false;
-    Settings().regionFixedRegion = true;
-    Settings().regionFixedWidth = 120;
-    Settings().regionFixedHeight = 80;
+    UseFixedSizeRegion();
     for (const char* end : {"key Return", "click 1"}) {
         Xdo("mousemove 300 200");
         TavFullScreenDlg overlay;
@@ -350,11 +351,7 @@ TEST_F(Overlay, OverlayMadeAheadFollowsTheSettingsAtTheRequest) {
     Settings().mode = CaptureMode::Window;
     Xdo("mousemove 10 20");
     TavFullScreenDlg overlay;
-    Settings().mode = CaptureMode::Region;
-    Settings().regionFixedStartPoint = false;
-    Settings().regionFixedRegion = true;
-    Settings().regionFixedWidth = 120;
-    Settings().regionFixedHeight = 80;
+    UseFixedSizeRegion();
     Xdo("mousemove 300 200");
     overlay.ReadSettings();
     EXPECT_TRUE(dynamic_cast<TavTipRegion*>(overlay.tip.get()));
