@@ -180,9 +180,10 @@ bool ToRgb(const XImage& image, const Visual* visual, wxImage& out,
     // A picture of the size that nothing else holds is written over (a scrolling capture
     // grabs its page area over and over): no new memory, no first touches.
     const bool overwrite = unshared(out);
-    auto reusable = kept && !overwrite ? std::find_if(kept->begin(), kept->end(), unshared)
-                                       : std::vector<wxImage>::iterator();
-    if (kept && !overwrite && reusable != kept->end()) {
+    // The latest first: its pages are the likeliest to be still in the caches.
+    auto reusable = kept && !overwrite ? std::find_if(kept->rbegin(), kept->rend(), unshared)
+                                       : std::vector<wxImage>::reverse_iterator();
+    if (kept && !overwrite && reusable != kept->rend()) {
         // Written in place: fresh memory is zeroed by the kernel page by page, which
         // took longer than the conversion at 3840x2160.
         out = *reusable;
