@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -263,6 +264,49 @@ struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
+// Memory for the pieces, kept from one picture to the next: fresh memory costs a page
+// fault and the kernel's zeroing of each page on its first write, about as long as
+// filtering the rows. Up to kKeptBytes stays kept (a 3840x2160 screen's pieces on two
+// cores take 16 MiB); larger needs (a long scrolling capture on many cores) are mapped
+// and given back as before.
+constexpr size_t kKeptBytes = size_t(48) << 20;
+class PieceMemory {
+public:
+    // At least `bytes`, perhaps holding an earlier picture's bytes.
+    static std::unique_ptr<platform::LargeBuffer> Take(size_t bytes) {
+        {
+            std::lock_guard<std::mutex> lock(guard);
+            auto best = kept.end();
+            for (auto at = kept.begin(); at != kept.end(); ++at)
+                if ((*at)->size() >= bytes &&
+                    (best == kept.end() || (*at)->size() < (*best)->size()))
+                    best = at;
+            if (best != kept.end()) {
+                std::unique_ptr<platform::LargeBuffer> taken = std::move(*best);
+                kept.erase(best);
+                return taken;
+            }
+        }
+        // Whole large pages, so that a slightly larger piece next time still fits.
+        constexpr size_t kStep = size_t(2) << 20;
+        return std::make_unique<platform::LargeBuffer>((bytes + kStep - 1) / kStep * kStep);
+    }
+
+    static void Give(std::unique_ptr<platform::LargeBuffer> buffer) {
+        if (!buffer || !buffer->data()) return;
+        std::lock_guard<std::mutex> lock(guard);
+        size_t total = buffer->size();
+        for (const auto& held : kept) total += held->size();
+        if (total <= kKeptBytes) kept.push_back(std::move(buffer));
+    }
+
+private:
+    static std::mutex guard;
+    static std::vector<std::unique_ptr<platform::LargeBuffer>> kept;
+};
+std::mutex PieceMemory::guard;
+std::vector<std::unique_ptr<platform::LargeBuffer>> PieceMemory::kept;
+
 // Lets another raw deflate stream follow `piece` (one whole raw deflate stream of
 // `length` bytes, with room for five more): the last-block bit of its final block is
 // cleared and an empty stored block brings it to a byte boundary, as gzjoin joins gzip
@@ -337,18 +381,25 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
     for (int k = 0; k < pieces; ++k)
         firstRow[k] = std::clamp(int(height * joinedShare * k / total), k, height - pieces + k);
     const size_t slots = size_t(std::max(1, cores));
-    std::vector<std::unique_ptr<platform::LargeBuffer>> buffers(slots);
+    // Each slot's memory serves its pieces round after round.
+    std::vector<std::unique_ptr<platform::LargeBuffer>> filteredBuffers(slots), buffers(slots);
     std::vector<size_t> lengths(slots, 0);
     std::vector<uLong> checks(slots, 0);
     std::vector<char> done(slots, 0);
     // Room before the first piece for the zlib header and after the last for the check.
     constexpr size_t kHead = 2, kTail = 4;
+    const auto room = [](std::unique_ptr<platform::LargeBuffer>& buffer, size_t bytes) {
+        if (!buffer || buffer->size() < bytes) {
+            PieceMemory::Give(std::move(buffer));
+            buffer = PieceMemory::Take(bytes);
+        }
+        return buffer->data();
+    };
     auto encode = [&](int k, size_t slot) {
         done[slot] = 0;
         const size_t bytes = rowBytes * (firstRow[k + 1] - firstRow[k]);
-        // Left uncleared, as the pieces' buffers: written whole before they are read.
-        platform::LargeBuffer filtered(bytes);
-        uint8_t* data = filtered.data();
+        // Written whole before it is read, as the pieces' buffers.
+        uint8_t* data = room(filteredBuffers[slot], bytes);
         if (!data) return;
         FilterStrip(source, filters, firstRow[k], firstRow[k + 1], data);
         std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
@@ -357,15 +408,18 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
         checks[slot] = uLong(libdeflate_adler32(1, data, bytes));
         // Room for the bytes that make it joinable.
         const size_t head = k == 0 ? kHead : 0;
-        const size_t room =
+        const size_t most =
             head + libdeflate_deflate_compress_bound(compressor.get(), bytes) + 5 + kTail;
-        buffers[slot] = std::make_unique<platform::LargeBuffer>(room);
-        uint8_t* piece = buffers[slot]->data();
+        uint8_t* piece = room(buffers[slot], most);
         if (!piece) return;
         size_t length = libdeflate_deflate_compress(compressor.get(), data, bytes, piece + head,
-                                                    room - head - 5 - kTail);
+                                                    most - head - 5 - kTail);
         done[slot] = length > 0 && (k == pieces - 1 || MakeJoinable(piece + head, length));
         lengths[slot] = head + length;
+    };
+    const auto giveBack = [&] {
+        for (auto& buffer : filteredBuffers) PieceMemory::Give(std::move(buffer));
+        for (auto& buffer : buffers) PieceMemory::Give(std::move(buffer));
     };
     uLong check = 0;
     for (int round = 0; round < pieces; round += int(slots)) {
@@ -380,7 +434,10 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
         for (auto& helper : helpers) helper.join();
         for (int k = round; k < end; ++k) {
             const size_t slot = size_t(k - round);
-            if (!done[slot]) return false;
+            if (!done[slot]) {
+                giveBack();
+                return false;
+            }
             uint8_t* piece = buffers[slot]->data();
             const uLong bytes = uLong(rowBytes * (firstRow[k + 1] - firstRow[k]));
             check = k == 0 ? checks[slot] : adler32_combine(check, checks[slot], z_off_t(bytes));
@@ -389,10 +446,13 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
                 Put32(piece + lengths[slot], uint32_t(check));
                 lengths[slot] += kTail;
             }
-            if (!write(piece, lengths[slot])) return false;
-            buffers[slot].reset();
+            if (!write(piece, lengths[slot])) {
+                giveBack();
+                return false;
+            }
         }
     }
+    giveBack();
     return true;
 }
 }  // namespace
