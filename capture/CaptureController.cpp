@@ -20,7 +20,8 @@ CaptureController& CaptureController::Get() {
     return controller;
 }
 
-void CaptureController::Capture(const std::function<void()>& returnToCaller) {
+void CaptureController::Capture(const std::function<void()>& returnToCaller,
+                                const UncoveredPlaces& uncovered) {
     // A request while a capture runs (a hot key during the selection) is dropped.
     bool expected = false;
     if (!busy.compare_exchange_strong(expected, true)) return;
@@ -29,14 +30,18 @@ void CaptureController::Capture(const std::function<void()>& returnToCaller) {
     // are in the picture.
     const int delay = nextDelay >= 0 ? nextDelay : Settings().captureDelay;
     nextDelay = -1;
-    if (delay > 0 && !CountDown(delay)) {
-        if (returnToCaller) returnToCaller();
-        if (host) host->CaptureEnded();
-        busy = false;
-        return;
+    if (delay > 0) {
+        // The countdown shows once what the request uncovered has been drawn again.
+        platform::Get().WaitRepainted(uncovered.area, uncovered.quietMs, uncovered.timeoutMs);
+        if (!CountDown(delay)) {
+            if (returnToCaller) returnToCaller();
+            if (host) host->CaptureEnded();
+            busy = false;
+            return;
+        }
     }
 
-    FreezeScreen();
+    FreezeScreen(delay > 0 ? UncoveredPlaces() : uncovered);
     const CaptureSettings& settings = Settings();
     switch (settings.mode) {
         case CaptureMode::Window:

@@ -44,6 +44,15 @@ public:
     virtual void CountdownEnded() {}
 };
 
+// Places that the request took the program's own windows from (the tray icon's, the
+// main dialog's): the screen is frozen once their programs have drawn them again, within
+// the times Platform::WaitRepainted takes.
+struct UncoveredPlaces {
+    wxRegion area;
+    int quietMs = 0;
+    int timeoutMs = 0;
+};
+
 class CaptureController {
 public:
     static CaptureController& Get();
@@ -59,8 +68,10 @@ public:
     CaptureHost* SetHost(CaptureHost* host) { return std::exchange(this->host, host); }
 
     // Runs one capture; afterwards `returnToCaller` (when given) brings the requesting
-    // dialog back to the state it had before the request.
-    void Capture(const std::function<void()>& returnToCaller = {});
+    // dialog back to the state it had before the request. `uncovered` is waited for
+    // before the screen is frozen (see Platform::WatchRepaints).
+    void Capture(const std::function<void()>& returnToCaller = {},
+                 const UncoveredPlaces& uncovered = {});
 
     // The delay of the next capture alone (a command line's --delay), in seconds,
     // instead of the settings' one; -1 for none.
@@ -77,8 +88,9 @@ public:
     void CaptureWithOverlay();
 
     // Screen grabbing (ScreenGrab.cpp).
-    SharedPicture GrabScreen();
-    void FreezeScreen();
+    // The rest of the screen is grabbed while `uncovered` is drawn again, that after.
+    SharedPicture GrabScreen(const UncoveredPlaces& uncovered = {});
+    void FreezeScreen(const UncoveredPlaces& uncovered = {});
     bool CutRegion(Picture& out, const wxRegion& region);
     // True when the fixed region can be cut; tells the user why not otherwise.
     static bool FixedRegionUsable(const wxRect& fixed);

@@ -45,7 +45,7 @@ bool IsBlank(const Picture& picture) {
     return std::all_of(data, data + bytes, [](unsigned char byte) { return byte == 0; });
 }
 
-SharedPicture CaptureController::GrabScreen() {
+SharedPicture CaptureController::GrabScreen(const UncoveredPlaces& uncovered) {
     screen.reset();  // the previous picture goes first: two full screens are a lot of memory
     screenFromPortal = false;
     platform::Platform& system = platform::Get();
@@ -53,7 +53,17 @@ SharedPicture CaptureController::GrabScreen() {
     // Through XWayland the root window shows nothing of the other programs: the
     // grab fails or comes back black. The desktop portal sees the screen there.
     const bool wayland = system.IsWaylandSession();
-    bool grabbed = !wayland && system.GrabScreenArea(wxRect(system.ScreenSize()), *picture);
+    const wxRect whole(system.ScreenSize());
+    bool grabbed = false;
+    // The uncovered places take their programs a few milliseconds to draw again: the
+    // rest of the screen is grabbed meanwhile, and they are grabbed again after.
+    system.WaitRepaintedWhile(uncovered.area, uncovered.quietMs, uncovered.timeoutMs, [&] {
+        grabbed = !wayland && system.GrabScreenArea(whole, *picture);
+    });
+    for (wxRegionIterator place(uncovered.area); grabbed && place; ++place) {
+        const wxRect area = place.GetRect().Intersect(whole);
+        if (!area.IsEmpty()) grabbed = system.GrabScreenAreaInto(area, *picture);
+    }
     if (!grabbed || IsBlank(*picture)) {
         Picture portal;
         wxString error;
@@ -69,8 +79,8 @@ SharedPicture CaptureController::GrabScreen() {
     return screen;
 }
 
-void CaptureController::FreezeScreen() {
-    GrabScreen();
+void CaptureController::FreezeScreen(const UncoveredPlaces& uncovered) {
+    GrabScreen(uncovered);
     // The portal's picture holds the pointer when the desktop puts it there; X11's
     // idea of the pointer (seen only over X11 windows) would add a stale one.
     if (!screen || !Settings().includeCursor || screenFromPortal) return;

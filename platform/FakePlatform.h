@@ -317,8 +317,12 @@ public:
     wxRect trayIconArea;
 
     void WatchRepaints() override { watchingRepaints = true; }
+    // Runs in each wait, as the uncovered places' programs would draw them meanwhile.
+    std::function<void()> duringRepaintWait;
+
     void WaitRepainted(const wxRegion& uncovered, int, int) override {
         if (watchingRepaints) repaintWaits.push_back(uncovered);
+        if (watchingRepaints && duringRepaintWait) duringRepaintWait();
         watchingRepaints = false;
     }
     wxRect TrayIconArea() override { return trayIconArea; }

@@ -3,10 +3,30 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 #include "platform/X11Platform.h"
 
 namespace platform {
+
+void PasteRows(const wxImage& part, wxImage& screen, const wxPoint& at) {
+    // Into the picture's own memory: Paste would first copy a picture that something
+    // else refers to (the grab keeps its memory for the next one).
+    const size_t row = static_cast<size_t>(part.GetWidth()) * 3;
+    for (int y = 0; y < part.GetHeight(); ++y)
+        std::memcpy(
+            screen.GetData() + (static_cast<size_t>(at.y + y) * screen.GetWidth() + at.x) * 3,
+            part.GetData() + y * row, row);
+}
+
+bool Platform::GrabScreenAreaInto(const wxRect& area, wxImage& screen) {
+    wxImage part;
+    if (!screen.IsOk() || !wxRect(screen.GetSize()).Contains(area) || !GrabScreenArea(area, part))
+        return false;
+    PasteRows(part, screen, area.GetPosition());
+    return true;
+}
+
 namespace {
 std::unique_ptr<Platform>& Current() {
     static std::unique_ptr<Platform> current;

@@ -68,6 +68,10 @@ public:
     // Copies `area` of the screen as it shows now into `out` (RGB, area's size).
     // False when the area does not lie wholly on the screen or the copy fails.
     virtual bool GrabScreenArea(const wxRect& area, wxImage& out) = 0;
+    // Copies `area` of the screen as it shows now into `screen`, a picture of the whole
+    // screen from GrabScreenArea, at its place (a part drawn again since that grab).
+    // False when the area does not lie wholly on the screen and the picture.
+    virtual bool GrabScreenAreaInto(const wxRect& area, wxImage& screen);
     // False when there is no current cursor image.
     virtual bool ReadCursor(CursorImage& cursor) = 0;
     // --- end screen grabbing ----------------------------------------------------------
@@ -208,6 +212,14 @@ public:
     // when `uncovered` is empty; without a way to see drawing it waits timeoutMs. Ends
     // the watch.
     virtual void WaitRepainted(const wxRegion& uncovered, int quietMs, int timeoutMs) = 0;
+    // WaitRepainted, while `meanwhile` runs on the calling thread: work that needs nothing
+    // of the uncovered places (the grab of the rest of the screen) is done while their
+    // programs draw them again, where the platform can wait on a thread of its own.
+    virtual void WaitRepaintedWhile(const wxRegion& uncovered, int quietMs, int timeoutMs,
+                                    const std::function<void()>& meanwhile) {
+        meanwhile();
+        WaitRepainted(uncovered, quietMs, timeoutMs);
+    }
     // Where this program's icon is in the notification area (the system tray), on the
     // screen; empty while it shows none.
     virtual wxRect TrayIconArea() = 0;
@@ -291,5 +303,9 @@ public:
 Platform& Get();
 // Replaces the current platform (tests install a fake); returns the previous one.
 std::unique_ptr<Platform> Install(std::unique_ptr<Platform> replacement);
+
+// Copies `part` into `screen` with its upper-left corner at `at` (which must hold it), in
+// the picture's own memory even where another wxImage shares it.
+void PasteRows(const wxImage& part, wxImage& screen, const wxPoint& at);
 
 }  // namespace platform

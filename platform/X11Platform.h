@@ -55,6 +55,7 @@ public:
     wxSize ScreenSize() override;
     int ScreenDepth() override;
     bool GrabScreenArea(const wxRect& area, wxImage& out) override;
+    bool GrabScreenAreaInto(const wxRect& area, wxImage& screen) override;
     bool ReadCursor(CursorImage& cursor) override;
 
 private:
@@ -69,6 +70,7 @@ private:
     // UploadPixmap then uses the segment as it is.
     const unsigned char* segmentPicture = nullptr;
     wxSize segmentPictureSize;
+    size_t segmentPictureStride = 0;  // bytes from one row of it to the next in the segment
     // The last full-screen grabs' pictures, whose memory a later one reuses once the
     // captures that took them have let them go.
     std::vector<wxImage> keptScreens;
@@ -141,6 +143,8 @@ public:
     // --- repaints ----------------------------------------------------------------------
     void WatchRepaints() override;
     void WaitRepainted(const wxRegion& uncovered, int quietMs, int timeoutMs) override;
+    void WaitRepaintedWhile(const wxRegion& uncovered, int quietMs, int timeoutMs,
+                            const std::function<void()>& meanwhile) override;
     wxRect TrayIconArea() override;
 
 private:

@@ -9,7 +9,10 @@
 #include <poll.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
+#include <vector>
 
 #include "platform/X11ErrorTrap.h"
 #include "platform/X11Platform.h"
@@ -55,42 +58,75 @@ void X11Platform::WatchRepaints() {
     }
 }
 
-void X11Platform::WaitRepainted(const wxRegion& uncovered, int quietMs, int timeoutMs) {
+namespace {
+// Reads the watch's damage reports until drawing has touched `places` and then stopped
+// for quietMs, or until timeoutMs. Only `display` is used: another thread may run it.
+void AwaitQuiet(Display* display, int damageEvent, const std::vector<wxRect>& places, int quietMs,
+                int timeoutMs) {
     using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    Clock::time_point lastDrawn{};
+    bool drawn = false;
+    for (;;) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type != damageEvent + XDamageNotify) continue;
+            const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            const wxRect area(notify.area.x, notify.area.y, notify.area.width, notify.area.height);
+            if (std::any_of(places.begin(), places.end(),
+                            [&](const wxRect& place) { return place.Intersects(area); })) {
+                drawn = true;
+                lastDrawn = Clock::now();
+            }
+        }
+        const auto now = Clock::now();
+        const auto until =
+            drawn ? std::min(deadline, lastDrawn + std::chrono::milliseconds(quietMs)) : deadline;
+        if (now >= until) break;
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
+        poll(&fd, 1, int(wait.count()) + 1);
+    }
+}
+
+std::vector<wxRect> Rectangles(const wxRegion& region) {
+    std::vector<wxRect> rectangles;
+    for (wxRegionIterator it(region); it; ++it) rectangles.push_back(it.GetRect());
+    return rectangles;
+}
+}  // namespace
+
+void X11Platform::WaitRepainted(const wxRegion& uncovered, int quietMs, int timeoutMs) {
+    WaitRepaintedWhile(uncovered, quietMs, timeoutMs, nullptr);
+}
+
+void X11Platform::WaitRepaintedWhile(const wxRegion& uncovered, int quietMs, int timeoutMs,
+                                     const std::function<void()>& meanwhile) {
     RepaintWatch* watch = repaintWatch.get();
     const bool watching = watch && watch->display && watch->damage;
     if (uncovered.IsEmpty()) {
         // Nothing to wait for; the watch ends.
+        if (meanwhile) meanwhile();
     } else if (!watching) {
+        if (meanwhile) meanwhile();
         wxMilliSleep(timeoutMs);
     } else {
         // Our own requests that took windows away reach the server first.
         if (Display* main = XDisplay()) XSync(main, False);
-        Display* display = watch->display;
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        Clock::time_point lastDrawn{};
-        bool drawn = false;
-        for (;;) {
-            while (XPending(display)) {
-                XEvent event;
-                XNextEvent(display, &event);
-                if (event.type != watch->damageEvent + XDamageNotify) continue;
-                const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
-                const wxRect area(notify.area.x, notify.area.y, notify.area.width,
-                                  notify.area.height);
-                if (uncovered.Contains(area) != wxOutRegion) {
-                    drawn = true;
-                    lastDrawn = Clock::now();
-                }
-            }
-            const auto now = Clock::now();
-            const auto until =
-                drawn ? std::min(deadline, lastDrawn + std::chrono::milliseconds(quietMs))
-                      : deadline;
-            if (now >= until) break;
-            pollfd fd{ConnectionNumber(display), POLLIN, 0};
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(until - now);
-            poll(&fd, 1, int(wait.count()) + 1);
+        if (meanwhile) {
+            // The watch's connection is read on a thread of its own meanwhile; nothing else
+            // uses it until the thread ends.
+            std::thread waiter(AwaitQuiet, watch->display, watch->damageEvent,
+                               Rectangles(uncovered), quietMs, timeoutMs);
+            struct Join {
+                std::thread& thread;
+                ~Join() { thread.join(); }
+            } join{waiter};
+            meanwhile();
+        } else {
+            AwaitQuiet(watch->display, watch->damageEvent, Rectangles(uncovered), quietMs,
+                       timeoutMs);
         }
     }
     if (watching) {

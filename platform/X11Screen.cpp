@@ -431,6 +431,7 @@ bool X11Platform::GrabScreenArea(const wxRect& area, wxImage& out) {
                     if (wholeScreen) {
                         segmentPicture = out.GetData();
                         segmentPictureSize = area.GetSize();
+                        segmentPictureStride = image.image->bytes_per_line;
                     }
                     return true;
                 }
@@ -447,6 +448,36 @@ bool X11Platform::GrabScreenArea(const wxRect& area, wxImage& out) {
         false);
     if (!image.image || trap.Failed()) return false;
     return ToRgb(*image.image, visual, out);
+}
+
+bool X11Platform::GrabScreenAreaInto(const wxRect& area, wxImage& screen) {
+    Display* display = XDisplay();
+    if (!display || !screen.IsOk() || area.IsEmpty() || !wxRect(ScreenSize()).Contains(area) ||
+        !wxRect(screen.GetSize()).Contains(area))
+        return false;
+    const int number = DefaultScreen(display);
+    // A plain request: the shared segment may hold this very picture, ready to be shown.
+    X11ErrorTrap trap(display);
+    XImageHolder image(XGetImage(display, RootWindow(display, number), area.x, area.y, area.width,
+                                 area.height, AllPlanes, ZPixmap),
+                       false);
+    wxImage part;
+    if (!image.image || trap.Failed() || !ToRgb(*image.image, DefaultVisual(display, number), part))
+        return false;
+    PasteRows(part, screen, area.GetPosition());
+    if (screen.GetData() != segmentPicture) return true;
+    // The segment takes the new pixels too, in the same layout, or is no longer the picture.
+    const bool sameLayout = image.image->bits_per_pixel == 32 && sharedMemory &&
+                            sharedMemory->size >= segmentPictureStride * segmentPictureSize.y;
+    if (!sameLayout) {
+        segmentPicture = nullptr;
+        return true;
+    }
+    for (int y = 0; y < area.height; ++y)
+        std::memcpy(sharedMemory->info.shmaddr + (area.y + y) * segmentPictureStride + area.x * 4,
+                    image.image->data + static_cast<size_t>(y) * image.image->bytes_per_line,
+                    static_cast<size_t>(area.width) * 4);
+    return true;
 }
 
 bool X11Platform::ReadCursor(CursorImage& cursor) {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 
+struct UncoveredPlaces;
 class TavTransparentButton;
 class wxBookCtrlEvent;
 class wxColourPickerEvent;
@@ -91,6 +92,9 @@ public:
     // Notes the screen area the dialog (when on the screen) and, when it leaves, the
     // tray icon are about to uncover, and starts watching what is drawn there.
     void WatchUncovered(bool trayIconLeaves);
+    // That area and how long its repaint may take, for the capture to wait for; the
+    // dialog notes nothing any more.
+    UncoveredPlaces TakeUncovered();
     // Waits until the windows under that area have repainted it (at once when it is
     // empty), so they show as they are in the picture.
     void WaitUncoveredRepainted();

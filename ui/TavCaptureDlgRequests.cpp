@@ -39,11 +39,17 @@ void TavCaptureDlg::WatchUncovered(bool trayIconLeaves) {
     if (dialogUncovers) uncovered.Union(frame);
 }
 
-void TavCaptureDlg::WaitUncoveredRepainted() {
-    platform::Get().WaitRepainted(uncovered, dialogUncovers ? repaintQuietMs : trayRepaintQuietMs,
-                                  repaintTimeoutMs);
+UncoveredPlaces TavCaptureDlg::TakeUncovered() {
+    UncoveredPlaces places{uncovered, dialogUncovers ? repaintQuietMs : trayRepaintQuietMs,
+                           repaintTimeoutMs};
     uncovered = wxRegion();
     dialogUncovers = false;
+    return places;
+}
+
+void TavCaptureDlg::WaitUncoveredRepainted() {
+    const UncoveredPlaces places = TakeUncovered();
+    platform::Get().WaitRepainted(places.area, places.quietMs, places.timeoutMs);
 }
 
 void TavCaptureDlg::StartCapture() {
@@ -80,10 +86,11 @@ void TavCaptureDlg::OnIdle(wxIdleEvent& event) {
             ShowWindowOnly(false);
             WaitUntilOffScreen(offScreenTimeoutMs);
         }
-        WaitUncoveredRepainted();
-        CaptureController::Get().Capture([this, restore = iconizedForCapture, show = wasShown] {
-            ReturnFromCapture(restore, show);
-        });
+        // The capture waits for the repaints itself, grabbing the rest of the screen
+        // meanwhile.
+        CaptureController::Get().Capture([this, restore = iconizedForCapture,
+                                          show = wasShown] { ReturnFromCapture(restore, show); },
+                                         TakeUncovered());
     } else if (pickRegionPending) {
         pickRegionPending = false;
         // As for a capture: a minimise left unanswered must not leave the dialog

@@ -11,9 +11,14 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "platform/X11Platform.h"
 #include "support/TestEnvironment.h"
+
+// After the test framework: Xlib's macros (None, Bool) would break its templates.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -32,15 +37,37 @@ wxString Fixture(const wxString& name, const wxString& arguments) {
     return wxString(build ? build : ".") + "/fixtures/" + name + " " + arguments;
 }
 
-// Pixels of `area` on the screen that are not `colour`.
+// Pixels of `area` in `picture` (of the whole screen) that are not `colour`.
+long long Others(const wxImage& picture, const wxRect& area, unsigned char r, unsigned char g,
+                 unsigned char b) {
+    if (!picture.IsOk()) return -1;
+    long long count = 0;
+    for (int y = area.y; y < area.GetBottom() + 1; ++y)
+        for (int x = area.x; x < area.GetRight() + 1; ++x)
+            count += picture.GetRed(x, y) != r || picture.GetGreen(x, y) != g ||
+                     picture.GetBlue(x, y) != b;
+    return count;
+}
+
+// The same on the screen as it shows now.
 long long Others(const wxRect& area, unsigned char r, unsigned char g, unsigned char b) {
     wxImage picture;
-    if (!X11().GrabScreenArea(area, picture)) return -1;
-    long long count = 0;
-    const unsigned char* p = picture.GetData();
-    for (long long i = 0; i < static_cast<long long>(area.width) * area.height; ++i, p += 3)
-        count += p[0] != r || p[1] != g || p[2] != b;
-    return count;
+    if (!X11().GrabScreenArea(wxRect(X11().ScreenSize()), picture)) return -1;
+    return Others(picture, area, r, g, b);
+}
+
+// A program that redraws `place` in strips over about 100 ms, in 30c060, under a cover
+// of another colour; its pid and the cover's.
+std::pair<long, long> CoveredSlowPainter(const wxRect& place) {
+    const wxString where =
+        wxString::Format("%d %d %d %d", place.x, place.y, place.width, place.height);
+    // Checked well inside, wherever the window manager's frame puts the two windows.
+    const wxRect area = wxRect(place).Deflate(40);
+    const long painter = wxExecute(Fixture("slow_paint_window", where + " 30c060"), wxEXEC_ASYNC);
+    EXPECT_TRUE(WaitFor([&] { return Others(area, 0x30, 0xc0, 0x60) == 0; }));
+    const long cover = wxExecute(Fixture("solid_window", where + " 2040d0"), wxEXEC_ASYNC);
+    EXPECT_TRUE(WaitFor([&] { return Others(area, 0x20, 0x40, 0xd0) == 0; }));
+    return {painter, cover};
 }
 
 }  // namespace
@@ -48,16 +75,10 @@ long long Others(const wxRect& area, unsigned char r, unsigned char g, unsigned 
 TEST(RepaintPlatformTest, WaitLastsUntilTheUncoveredProgramHasRedrawnEverything) {
     // A program that redraws in strips over about 100 ms, under a cover of another colour.
     const wxRect place(300, 250, 240, 160);
-    const wxString where =
-        wxString::Format("%d %d %d %d", place.x, place.y, place.width, place.height);
-    // Checked well inside, wherever the window manager's frame puts the two windows.
     const wxRect area = wxRect(place).Deflate(40);
-    const long painter = wxExecute(Fixture("slow_paint_window", where + " 30c060"), wxEXEC_ASYNC);
+    const auto [painter, cover] = CoveredSlowPainter(place);
     ASSERT_GT(painter, 0);
-    ASSERT_TRUE(WaitFor([&] { return Others(area, 0x30, 0xc0, 0x60) == 0; }));
-    const long cover = wxExecute(Fixture("solid_window", where + " 2040d0"), wxEXEC_ASYNC);
     ASSERT_GT(cover, 0);
-    ASSERT_TRUE(WaitFor([&] { return Others(area, 0x20, 0x40, 0xd0) == 0; }));
 
     X11().WatchRepaints();
     wxKill(cover, wxSIGKILL);
@@ -66,6 +87,43 @@ TEST(RepaintPlatformTest, WaitLastsUntilTheUncoveredProgramHasRedrawnEverything)
     X11().WaitRepainted(wxRegion(area), 1000, 20000);
     EXPECT_EQ(Others(area, 0x30, 0xc0, 0x60), 0) << "the picture would show a half-drawn window";
     wxKill(painter, wxSIGKILL);
+}
+
+// The capture grabs the screen while the uncovered place is drawn again, and that place
+// again after: the picture, and the overlay's server-side copy made from it, show it
+// fully drawn.
+TEST(RepaintPlatformTest, WorkRunsDuringTheWaitAndThePlaceIsGrabbedAgainAfterIt) {
+    const wxRect place(300, 250, 240, 160);
+    const wxRect area = wxRect(place).Deflate(40);
+    const auto [painter, cover] = CoveredSlowPainter(place);
+    ASSERT_GT(painter, 0);
+    ASSERT_GT(cover, 0);
+
+    X11().WatchRepaints();
+    wxKill(cover, wxSIGKILL);
+    wxImage screen;
+    long long notYetDrawn = -1;
+    X11().WaitRepaintedWhile(wxRegion(area), 1000, 20000, [&] {
+        if (X11().GrabScreenArea(wxRect(X11().ScreenSize()), screen))
+            notYetDrawn = Others(screen, area, 0x30, 0xc0, 0x60);
+    });
+    EXPECT_GT(notYetDrawn, 0) << "the grab waited for the repaint";
+    // No other grab meanwhile: the grabs' shared memory may still hold the picture.
+    ASSERT_TRUE(X11().GrabScreenAreaInto(area, screen));
+    EXPECT_EQ(Others(screen, area, 0x30, 0xc0, 0x60), 0) << "the wait ended before the repaint";
+    const auto lease = X11().UploadPixmap(screen);
+    ASSERT_TRUE(lease && lease->pixmap);
+    wxKill(painter, wxSIGKILL);
+    // Read back from the server: the copy the overlay paints from.
+    Display* display = X11().XDisplay();
+    XImage* shown = XGetImage(display, lease->pixmap, area.x, area.y, area.width, area.height,
+                              AllPlanes, ZPixmap);
+    ASSERT_TRUE(shown);
+    long long stale = 0;
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) stale += XGetPixel(shown, x, y) != 0x30c060;
+    XDestroyImage(shown);
+    EXPECT_EQ(stale, 0);
 }
 
 TEST(RepaintPlatformTest, TrayIconAreaIsWhereTheIconSitsInTheTray) {

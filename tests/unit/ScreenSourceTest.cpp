@@ -98,6 +98,39 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"WaylandNoPortal", true, SourceCase::Shown, false, SourceCase::Nothing, 1}),
     [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
 
+// What the request uncovered (the tray icon's place) is taken as its program drew it
+// again during the wait; the rest of the screen as it was when the wait began.
+TEST(UncoveredPlacesTest, AreGrabbedAfterTheirRepaintAndTheRestBefore) {
+    auto owned = std::make_unique<platform::FakePlatform>();
+    platform::FakePlatform& fake = *owned;
+    auto previous = platform::Install(std::move(owned));
+    testsupport::SettingsRestorer restoreSettings;
+    Settings().includeCursor = false;
+    fake.screenImage = wxImage(64, 48);
+    fake.screenImage.SetRGB(wxRect(0, 0, 64, 48), 10, 20, 30);
+    const wxRect tray(40, 30, 16, 12);
+    fake.WatchRepaints();
+    fake.duringRepaintWait = [&] {
+        fake.screenImage.SetRGB(tray, 200, 0, 0);                // the tray, drawn again
+        fake.screenImage.SetRGB(wxRect(0, 0, 8, 8), 0, 200, 0);  // another program, later
+    };
+    CaptureController& controller = CaptureController::Get();
+    controller.FreezeScreen({wxRegion(tray), 4, 100});
+    ASSERT_EQ(fake.repaintWaits.size(), 1u);
+    EXPECT_EQ(fake.repaintWaits[0], wxRegion(tray));
+    ASSERT_TRUE(controller.screen);
+    const Picture& shot = *controller.screen;
+    for (const wxPoint& p : {tray.GetTopLeft(), tray.GetBottomRight()})
+        EXPECT_EQ(wxColour(shot.GetRed(p.x, p.y), shot.GetGreen(p.x, p.y), shot.GetBlue(p.x, p.y)),
+                  wxColour(200, 0, 0));
+    EXPECT_EQ(wxColour(shot.GetRed(3, 3), shot.GetGreen(3, 3), shot.GetBlue(3, 3)),
+              wxColour(10, 20, 30));
+    EXPECT_EQ(wxColour(shot.GetRed(39, 30), shot.GetGreen(39, 30), shot.GetBlue(39, 30)),
+              wxColour(10, 20, 30));
+    controller.screen.reset();
+    platform::Install(std::move(previous));
+}
+
 TEST(PortalScreenshotTest, NoSessionBusIsARefusalNotAnotherBus) {
     const char* savedAddress = getenv("DBUS_SESSION_BUS_ADDRESS");
     const char* savedRuntime = getenv("XDG_RUNTIME_DIR");
