@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "output/DeflateBlocks.h"
 #include "platform/LargeBuffer.h"
 
 namespace {
@@ -310,40 +311,13 @@ std::vector<std::unique_ptr<platform::LargeBuffer>> PieceMemory::kept;
 // Lets another raw deflate stream follow `piece` (one whole raw deflate stream of
 // `length` bytes, with room for five more): the last-block bit of its final block is
 // cleared and an empty stored block brings it to a byte boundary, as gzjoin joins gzip
-// members. zlib's inflate, stopping at each block boundary, tells where the final
-// block's header is. False when the piece is not a whole stream.
+// members. False when the piece is not a whole stream.
 bool MakeJoinable(uint8_t* piece, size_t& length) {
-    z_stream inflater{};
-    if (inflateInit2(&inflater, -15) != Z_OK) return false;
-    std::vector<uint8_t> scratch(1 << 18);
-    inflater.next_in = piece;
-    inflater.avail_in = uInt(length);
-    // Where the header of the block after the last boundary passed starts (byte, bit
-    // from the lowest): at the end of the stream, that of the final block.
-    size_t headerByte = 0;
-    int headerBit = 0;
-    // Bits not used in the last byte, once the final block has ended.
-    int unused = 0;
-    int result = Z_OK;
-    while (result == Z_OK) {
-        inflater.next_out = scratch.data();
-        inflater.avail_out = uInt(scratch.size());
-        result = inflate(&inflater, Z_BLOCK);
-        // 128: at the end of a block; 64: that block was the final one.
-        if (result != Z_OK || !(inflater.data_type & 128)) continue;
-        const int bits = inflater.data_type & 7;
-        if (inflater.data_type & 64) {
-            unused = bits;
-        } else {
-            const size_t consumed = size_t(inflater.next_in - piece);
-            headerByte = bits ? consumed - 1 : consumed;
-            headerBit = bits ? 8 - bits : 0;
-        }
-    }
-    const bool whole = result == Z_STREAM_END && inflater.avail_in == 0;
-    inflateEnd(&inflater);
-    if (!whole || length == 0) return false;
-    piece[headerByte] &= uint8_t(~(1u << headerBit));
+    // Read without inflating: the codes are skipped, at a fraction of inflate's time.
+    FinalBlock final;
+    if (length == 0 || !FindFinalBlock(piece, length, final)) return false;
+    const int unused = final.unusedBits;
+    piece[final.headerByte] &= uint8_t(~(1u << final.headerBit));
     if (unused) piece[length - 1] &= uint8_t((1u << (8 - unused)) - 1);
     // The empty stored block: three zero header bits after the last one used, zeros to
     // the byte boundary, then LEN 0 and NLEN 0xffff.
