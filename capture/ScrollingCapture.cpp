@@ -104,14 +104,14 @@ std::unique_ptr<ScrollPage> PageOf(const ContentWatch::Grab& grab, const PageRec
 // reach the top, Page Down for every page.
 struct ScrollMeans {
     bool wheel = false;
-    int notchesPerPage = 0;
+    StepNotches steps;
     int rowsPerNotch = 0;
     // The content at rest where the capture begins, when the choice ended with a grab
     // of it.
     ContentWatch::Grab atRest;
 
     // How far one step moves the content while it is not at its end; 0 when unknown.
-    int StepRows() const { return wheel ? notchesPerPage * rowsPerNotch : 0; }
+    int StepRows() const { return wheel ? steps.notches * rowsPerNotch : 0; }
 };
 
 // Notches turned at once on the way to the top, and the most turns; as much for keys.
@@ -130,11 +130,12 @@ constexpr int shortestEndWait = 250;
 constexpr int maxEdgeStrip = 64;
 // Rows every step shows again of the page before, at the least and as a share of the
 // rows between the fixed bands: enough for its move to be measured and checked by the
-// rows that agree (a step that shows too few, across the blank margin between a
-// document's pages, is taken back and made shorter). Longer steps are fewer steps, and
-// each takes about as long as a short one.
+// rows that agree, also across the blank margins between a document's pages. Once the
+// window is seen to move exactly as far as the notches ask, a smaller share: longer
+// steps are fewer steps, and each takes about as long as a short one.
 constexpr int leastOverlap = 64;
-constexpr int overlapShare = 8;
+constexpr int firstOverlapShare = 4;
+constexpr int longerOverlapShare = 8;
 // Steps in a row after which the content had not come to rest: a window that never
 // does (a video over most of the view) gives no reliable pages, and the capture ends
 // with the pages it has.
@@ -213,10 +214,12 @@ ScrollMeans ChooseScrollMeans(platform::WindowHandle window, const wxPoint& at,
         const int content = RowsBetweenBands(turned > 0 ? start : below.grab, measured.grab);
         // Steps as long as the rows between the fixed bands allow, less an overlap with
         // the page before that tells how far each one went.
-        const int overlap = std::max(leastOverlap, content / overlapShare);
-        means.notchesPerPage = std::max(1, (content - overlap) / means.rowsPerNotch);
+        auto notches = [&](int share) {
+            return (content - std::max(leastOverlap, content / share)) / means.rowsPerNotch;
+        };
+        means.steps = StepNotches(notches(firstOverlapShare), notches(longerOverlapShare));
         TraceCapture("wheel: %d rows a notch, %d notches a step", means.rowsPerNotch,
-                     means.notchesPerPage);
+                     means.steps.notches);
         if (settings.scrollFromTop) {
             toTop([&] { platform.SendWheel(window, at, -notchesToTop); }, std::move(measured.grab),
                   turned > 0 ? -measured.motion.rows * turned : 0);
@@ -396,12 +399,15 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         return step;
     };
     // A step's own wait: a move shorter than the step (the content's end, or a smooth
-    // scroll paused on its way) stops it after the quiet time, and the step that confirms
-    // the end tells which it was.
+    // scroll paused on its way) stops it after the quiet time, and the notch that
+    // confirms the end tells which it was; once a pause was seen, such a move waits as
+    // long as a pause may last instead, as every further notch would cost a pause more.
+    bool pausing = false;
     auto settleStep = [&](const ContentWatch::Grab& before, int longest, int expected) {
-        ContentWatch::Step step = watch.AfterStep(
-            before, longest, std::max(interval, longestSmoothScroll),
-            ContentWatch::pausedMilliseconds, expected, ContentWatch::quietMilliseconds);
+        ContentWatch::Step step =
+            watch.AfterStep(before, longest, std::max(interval, longestSmoothScroll),
+                            ContentWatch::pausedMilliseconds, expected,
+                            pausing ? -1 : ContentWatch::quietMilliseconds);
         slowestReaction = std::max(slowestReaction, step.reaction);
         return step;
     };
@@ -433,6 +439,7 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
             if (confirm.quiet) step.grab = std::move(confirm.grab);
             return true;
         }
+        pausing = true;
         step = std::move(confirm);
         if (step.motion.kind == Motion::Jumped && !stopped()) {
             // Further than a page from the page before: the notch back.
@@ -542,7 +549,7 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
 
         cap.startWatch(0, 0, 0);
         const int stepRows = means.StepRows();
-        const bool sent = means.wheel ? platform.SendWheel(node.hwnd, at, means.notchesPerPage)
+        const bool sent = means.wheel ? platform.SendWheel(node.hwnd, at, means.steps.notches)
                                       : platform.SendPageDown(node.hwnd);
         if (!sent) {
             closed = !platform.IsWindowVisible(node.hwnd);
@@ -563,8 +570,8 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         for (int tries = 0; tries < 3 && means.wheel && step.grab.Ok() &&
                             step.motion.kind == Motion::Jumped && !stopped();
              ++tries) {
-            platform.SendWheel(node.hwnd, at, -std::max(1, means.notchesPerPage / 2));
-            means.notchesPerPage = std::max(1, means.notchesPerPage * 3 / 4);
+            platform.SendWheel(node.hwnd, at, -std::max(1, means.steps.notches / 2));
+            means.steps.Limit(means.steps.notches * 3 / 4);
             step = settle(current, endWait(), 0);
             backed = true;
         }
@@ -592,13 +599,14 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         if (!step.grab.Ok() || step.motion.kind == Motion::Still || r.top == r.bottom) break;
         // Up instead of down: not this capture's scrolling.
         if (step.motion.kind == Motion::Moved && step.motion.rows < 0) break;
-        if (means.wheel && !backed && stepRows > 0 && step.quiet &&
+        if (means.wheel && !pausing && !backed && stepRows > 0 && step.quiet &&
             step.motion.kind == Motion::Moved && step.motion.rows < stepRows && !stopped()) {
             atEnd = confirmEnd(step, current, r);
             if (stopped()) break;
         }
         moved = step.motion.kind == Motion::Moved ? step.motion.rows : 0;
         shortStep = !backed && stepRows > 0 && moved > 0 && moved < stepRows;
+        if (means.wheel && !backed && step.settled) means.steps.Learn(stepRows, moved);
         if (moved > 0 && currentEdges.IsOk())
             edges.Note(ChangingEdges(currentEdges,
                                      EdgeColumns(step.grab.picture, 0, usableWidth, edge), moved,

@@ -327,22 +327,22 @@ TEST_F(ScrollingCaptureTest, AWindowThatTakesTheWheelScrollsByItAtThePickedPoint
         int start;
         std::vector<std::string> log;
     } cases[] = {
-        // 40 rows a notch, 350 rows between the bands: 7 notches a page (at least 64
-        // rows shown again). The turn up from 540 rows down passes out of sight: one more
-        // shows the top.
+        // 40 rows a notch, 350 rows between the bands: 6 notches a page (a quarter
+        // shown again) until a step shows that the notches add up. The turn up from 540
+        // rows down passes out of sight: one more shows the top.
         {"from the top",
          true,
          {150, 300},
          {150, 300},
          500,
-         {"wheel 1", "wheel -40", "wheel -40", "wheel 7"}},
+         {"wheel 1", "wheel -40", "wheel -40", "wheel 6"}},
         // Left where the user had it: back up after the measuring notch.
         {"from where it is",
          false,
          {150, 300},
          {150, 300},
          500,
-         {"wheel 1", "wheel -1", "wheel 7"}},
+         {"wheel 1", "wheel -1", "wheel 6"}},
         // At the end already: the notch down moves nothing, the one up does.
         {"at the end", false, {150, 300}, {150, 300}, 2000, {"wheel 1", "wheel -1", "wheel 1"}},
         // Picked outside the page area (the frame): the middle of the page area. At the
@@ -353,7 +353,7 @@ TEST_F(ScrollingCaptureTest, AWindowThatTakesTheWheelScrollsByItAtThePickedPoint
          {101, 51},
          {105 + 145, 75 + 175},
          0,
-         {"wheel 1", "wheel -40", "wheel 7"}},
+         {"wheel 1", "wheel -40", "wheel 6"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -561,8 +561,7 @@ TEST_F(ScrollingCaptureTest, TheWheelIsFollowedUntilTheContentRests) {
         {"a smooth scroll, a short interval", 100, 0, 300, false, 6000},
         {"a glow at the end", 500, 0, 0, true, 5000},
         // Longer than the quiet time of a settled page: not taken for the end of a step.
-        // Each step's pause also costs the notch that would have confirmed the end.
-        {"a smooth scroll pausing halfway", 100, 0, 300, false, 10000, 200},
+        {"a smooth scroll pausing halfway", 100, 0, 300, false, 9000, 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -614,11 +613,12 @@ TEST_F(ScrollingCaptureTest, OneNotchConfirmsTheEndAfterAShortStep) {
         int smooth, pause;
         std::vector<std::string> log;
     } cases[] = {
-        // 40 rows a notch, 7 a step: 1,960 rows in seven steps, 40 in the eighth.
+        // 40 rows a notch: 6 notches, then 7 once the first step went as far as asked;
+        // 1,920 rows in seven steps, 80 in the eighth.
         {"a quick window",
          0,
          0,
-         {"wheel 1", "wheel -40", "wheel 7", "wheel 7", "wheel 7", "wheel 7", "wheel 7", "wheel 7",
+         {"wheel 1", "wheel -40", "wheel 6", "wheel 7", "wheel 7", "wheel 7", "wheel 7", "wheel 7",
           "wheel 7", "wheel 7", "wheel 1"}},
         {"a smooth scroll pausing halfway", 300, 200, {}},
     };
