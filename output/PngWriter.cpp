@@ -13,9 +13,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "output/DeflateBlocks.h"
 #include "platform/LargeBuffer.h"
 
 namespace {
@@ -263,43 +265,59 @@ struct CompressorFree {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
+// Memory for the pieces, kept from one picture to the next: fresh memory costs a page
+// fault and the kernel's zeroing of each page on its first write, about as long as
+// filtering the rows. Up to kKeptBytes stays kept (a 3840x2160 screen's pieces on two
+// cores take 16 MiB); larger needs (a long scrolling capture on many cores) are mapped
+// and given back as before.
+constexpr size_t kKeptBytes = size_t(48) << 20;
+class PieceMemory {
+public:
+    // At least `bytes`, perhaps holding an earlier picture's bytes.
+    static std::unique_ptr<platform::LargeBuffer> Take(size_t bytes) {
+        {
+            std::lock_guard<std::mutex> lock(guard);
+            auto best = kept.end();
+            for (auto at = kept.begin(); at != kept.end(); ++at)
+                if ((*at)->size() >= bytes &&
+                    (best == kept.end() || (*at)->size() < (*best)->size()))
+                    best = at;
+            if (best != kept.end()) {
+                std::unique_ptr<platform::LargeBuffer> taken = std::move(*best);
+                kept.erase(best);
+                return taken;
+            }
+        }
+        // Whole large pages, so that a slightly larger piece next time still fits.
+        constexpr size_t kStep = size_t(2) << 20;
+        return std::make_unique<platform::LargeBuffer>((bytes + kStep - 1) / kStep * kStep);
+    }
+
+    static void Give(std::unique_ptr<platform::LargeBuffer> buffer) {
+        if (!buffer || !buffer->data()) return;
+        std::lock_guard<std::mutex> lock(guard);
+        size_t total = buffer->size();
+        for (const auto& held : kept) total += held->size();
+        if (total <= kKeptBytes) kept.push_back(std::move(buffer));
+    }
+
+private:
+    static std::mutex guard;
+    static std::vector<std::unique_ptr<platform::LargeBuffer>> kept;
+};
+std::mutex PieceMemory::guard;
+std::vector<std::unique_ptr<platform::LargeBuffer>> PieceMemory::kept;
+
 // Lets another raw deflate stream follow `piece` (one whole raw deflate stream of
 // `length` bytes, with room for five more): the last-block bit of its final block is
 // cleared and an empty stored block brings it to a byte boundary, as gzjoin joins gzip
-// members. zlib's inflate, stopping at each block boundary, tells where the final
-// block's header is. False when the piece is not a whole stream.
+// members. False when the piece is not a whole stream.
 bool MakeJoinable(uint8_t* piece, size_t& length) {
-    z_stream inflater{};
-    if (inflateInit2(&inflater, -15) != Z_OK) return false;
-    std::vector<uint8_t> scratch(1 << 18);
-    inflater.next_in = piece;
-    inflater.avail_in = uInt(length);
-    // Where the header of the block after the last boundary passed starts (byte, bit
-    // from the lowest): at the end of the stream, that of the final block.
-    size_t headerByte = 0;
-    int headerBit = 0;
-    // Bits not used in the last byte, once the final block has ended.
-    int unused = 0;
-    int result = Z_OK;
-    while (result == Z_OK) {
-        inflater.next_out = scratch.data();
-        inflater.avail_out = uInt(scratch.size());
-        result = inflate(&inflater, Z_BLOCK);
-        // 128: at the end of a block; 64: that block was the final one.
-        if (result != Z_OK || !(inflater.data_type & 128)) continue;
-        const int bits = inflater.data_type & 7;
-        if (inflater.data_type & 64) {
-            unused = bits;
-        } else {
-            const size_t consumed = size_t(inflater.next_in - piece);
-            headerByte = bits ? consumed - 1 : consumed;
-            headerBit = bits ? 8 - bits : 0;
-        }
-    }
-    const bool whole = result == Z_STREAM_END && inflater.avail_in == 0;
-    inflateEnd(&inflater);
-    if (!whole || length == 0) return false;
-    piece[headerByte] &= uint8_t(~(1u << headerBit));
+    // Read without inflating: the codes are skipped, at a fraction of inflate's time.
+    FinalBlock final;
+    if (length == 0 || !FindFinalBlock(piece, length, final)) return false;
+    const int unused = final.unusedBits;
+    piece[final.headerByte] &= uint8_t(~(1u << final.headerBit));
     if (unused) piece[length - 1] &= uint8_t((1u << (8 - unused)) - 1);
     // The empty stored block: three zero header bits after the last one used, zeros to
     // the byte boundary, then LEN 0 and NLEN 0xffff.
@@ -337,18 +355,25 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
     for (int k = 0; k < pieces; ++k)
         firstRow[k] = std::clamp(int(height * joinedShare * k / total), k, height - pieces + k);
     const size_t slots = size_t(std::max(1, cores));
-    std::vector<std::unique_ptr<platform::LargeBuffer>> buffers(slots);
+    // Each slot's memory serves its pieces round after round.
+    std::vector<std::unique_ptr<platform::LargeBuffer>> filteredBuffers(slots), buffers(slots);
     std::vector<size_t> lengths(slots, 0);
     std::vector<uLong> checks(slots, 0);
     std::vector<char> done(slots, 0);
     // Room before the first piece for the zlib header and after the last for the check.
     constexpr size_t kHead = 2, kTail = 4;
+    const auto room = [](std::unique_ptr<platform::LargeBuffer>& buffer, size_t bytes) {
+        if (!buffer || buffer->size() < bytes) {
+            PieceMemory::Give(std::move(buffer));
+            buffer = PieceMemory::Take(bytes);
+        }
+        return buffer->data();
+    };
     auto encode = [&](int k, size_t slot) {
         done[slot] = 0;
         const size_t bytes = rowBytes * (firstRow[k + 1] - firstRow[k]);
-        // Left uncleared, as the pieces' buffers: written whole before they are read.
-        platform::LargeBuffer filtered(bytes);
-        uint8_t* data = filtered.data();
+        // Written whole before it is read, as the pieces' buffers.
+        uint8_t* data = room(filteredBuffers[slot], bytes);
         if (!data) return;
         FilterStrip(source, filters, firstRow[k], firstRow[k + 1], data);
         std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
@@ -357,15 +382,18 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
         checks[slot] = uLong(libdeflate_adler32(1, data, bytes));
         // Room for the bytes that make it joinable.
         const size_t head = k == 0 ? kHead : 0;
-        const size_t room =
+        const size_t most =
             head + libdeflate_deflate_compress_bound(compressor.get(), bytes) + 5 + kTail;
-        buffers[slot] = std::make_unique<platform::LargeBuffer>(room);
-        uint8_t* piece = buffers[slot]->data();
+        uint8_t* piece = room(buffers[slot], most);
         if (!piece) return;
         size_t length = libdeflate_deflate_compress(compressor.get(), data, bytes, piece + head,
-                                                    room - head - 5 - kTail);
+                                                    most - head - 5 - kTail);
         done[slot] = length > 0 && (k == pieces - 1 || MakeJoinable(piece + head, length));
         lengths[slot] = head + length;
+    };
+    const auto giveBack = [&] {
+        for (auto& buffer : filteredBuffers) PieceMemory::Give(std::move(buffer));
+        for (auto& buffer : buffers) PieceMemory::Give(std::move(buffer));
     };
     uLong check = 0;
     for (int round = 0; round < pieces; round += int(slots)) {
@@ -380,7 +408,10 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
         for (auto& helper : helpers) helper.join();
         for (int k = round; k < end; ++k) {
             const size_t slot = size_t(k - round);
-            if (!done[slot]) return false;
+            if (!done[slot]) {
+                giveBack();
+                return false;
+            }
             uint8_t* piece = buffers[slot]->data();
             const uLong bytes = uLong(rowBytes * (firstRow[k + 1] - firstRow[k]));
             check = k == 0 ? checks[slot] : adler32_combine(check, checks[slot], z_off_t(bytes));
@@ -389,10 +420,13 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
                 Put32(piece + lengths[slot], uint32_t(check));
                 lengths[slot] += kTail;
             }
-            if (!write(piece, lengths[slot])) return false;
-            buffers[slot].reset();
+            if (!write(piece, lengths[slot])) {
+                giveBack();
+                return false;
+            }
         }
     }
+    giveBack();
     return true;
 }
 }  // namespace

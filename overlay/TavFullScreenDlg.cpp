@@ -68,13 +68,11 @@ TavFullScreenDlg::TavFullScreenDlg() {
     SetCanFocus(true);
     Bind(wxEVT_ACTIVATE, &TavFullScreenDlg::OnActivate, this);
     Bind(wxEVT_SHOW, &TavFullScreenDlg::OnShow, this);
-    // Everything is painted in the paint handler: the frozen screen, frames, tip.
+    // Everything is painted in the paint handler: the frozen screen, frames, tip. The
+    // toolkit's buffer stays on: the top-level window's exposure paints this one through
+    // it in any case, and without it the window's own exposure painted the whole screen
+    // a second time, straight onto the window.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    // The first paint covers the whole screen with the frozen picture, which hides
-    // nothing that could flicker: straight onto the window, without the toolkit's
-    // buffer of the window's size (a whole screen more for the display server to make
-    // and copy). Later paints, frames and tip over the picture, go through the buffer.
-    SetDoubleBuffered(false);
     SetEscapeId(wxID_NONE);
     // Cover the primary screen even before the window manager makes it full-screen, so
     // overlay coordinates are screen coordinates from the start.
@@ -194,11 +192,7 @@ void TavFullScreenDlg::OnPaint(wxPaintEvent&) {
         screenSource = platform::Get().PreparePaintSource(*frozenScreen);
         if (!screenSource) screenBitmap = wxBitmap(*frozenScreen);
     }
-    if (paintCount++ == 0)
-        CallAfter([this] {
-            SetDoubleBuffered(true);
-            KeepInputFocus();
-        });
+    if (paintCount++ == 0) CallAfter([this] { KeepInputFocus(); });
     const DeskMapping mapping = Mapping();
     DrawInRootPixels(dc, mapping);
     for (wxRegionIterator it(GetUpdateRegion()); it; ++it) {

@@ -69,9 +69,9 @@ private:
     // UploadPixmap then uses the segment as it is.
     const unsigned char* segmentPicture = nullptr;
     wxSize segmentPictureSize;
-    // The last full-screen grab's picture, whose memory the next one reuses once the
-    // capture that took it has let it go.
-    wxImage keptScreen;
+    // The last full-screen grabs' pictures, whose memory a later one reuses once the
+    // captures that took them have let them go.
+    std::vector<wxImage> keptScreens;
     // The segment of at least `bytes`, made (again) when the one kept is smaller; one that
     // a lease shows is set aside, unchanged, and a new one made.
     bool SharedMemoryOf(Display* display, size_t bytes);

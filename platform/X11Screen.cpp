@@ -6,9 +6,11 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <vector>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -158,30 +160,49 @@ int ShuffleToRgb(const unsigned char*, unsigned char*, int) {
 }
 #endif
 
+// The most full-screen pictures kept for their memory: the capture notices hold the last
+// three for their Edit button, so the fourth back is free again by the next grab.
+constexpr size_t kKeptScreens = 4;
+
 // Converts a true-colour image to RGB; the common 32-bit layout takes a fast path.
-// `kept`, when given, is the picture memory of an earlier grab: reused when nothing else
-// holds it any more, and otherwise replaced by the new picture's for the next time.
-bool ToRgb(const XImage& image, const Visual* visual, wxImage& out, wxImage* kept = nullptr) {
+// `kept`, when given, holds the picture memory of earlier grabs: one of the size that
+// nothing else holds any more is reused, and otherwise the new picture's is kept for a
+// later time.
+bool ToRgb(const XImage& image, const Visual* visual, wxImage& out,
+           std::vector<wxImage>* kept = nullptr) {
     if (!visual || (visual->c_class != TrueColor && visual->c_class != DirectColor)) return false;
+    const auto unshared = [&image](const wxImage& picture) {
+        const wxObjectRefData* own = picture.GetRefData();
+        return picture.IsOk() && picture.GetWidth() == image.width &&
+               picture.GetHeight() == image.height && !picture.HasAlpha() && !picture.HasMask() &&
+               own && own->GetRefCount() == 1;
+    };
     // A picture of the size that nothing else holds is written over (a scrolling capture
     // grabs its page area over and over): no new memory, no first touches.
-    const wxObjectRefData* own = out.GetRefData();
-    const bool overwrite = out.IsOk() && out.GetWidth() == image.width &&
-                           out.GetHeight() == image.height && !out.HasAlpha() && !out.HasMask() &&
-                           own && own->GetRefCount() == 1;
-    const bool reuse = !overwrite && kept && kept->IsOk() && kept->GetWidth() == image.width &&
-                       kept->GetHeight() == image.height && !kept->HasAlpha() &&
-                       kept->GetRefData()->GetRefCount() == 1;
-    if (reuse) {
+    const bool overwrite = unshared(out);
+    // The latest first: its pages are the likeliest to be still in the caches.
+    auto reusable = kept && !overwrite ? std::find_if(kept->rbegin(), kept->rend(), unshared)
+                                       : std::vector<wxImage>::reverse_iterator();
+    if (kept && !overwrite && reusable != kept->rend()) {
         // Written in place: fresh memory is zeroed by the kernel page by page, which
         // took longer than the conversion at 3840x2160.
-        out = *kept;
+        out = *reusable;
     } else if (!overwrite) {
         if (!out.Create(image.width, image.height, false)) return false;
         // A full screen's thousands of first touches, one page fault each, took about as
         // long as the conversion itself.
         PreferLargePages(out.GetData(), static_cast<size_t>(image.width) * image.height * 3);
-        if (kept) *kept = out;
+        if (kept) {
+            // Room for it: a picture of another size goes first, then the oldest (still
+            // held by a capture, which keeps its memory until it is done).
+            if (kept->size() >= kKeptScreens) {
+                auto drop = std::find_if(kept->begin(), kept->end(), [&image](const wxImage& p) {
+                    return p.GetWidth() != image.width || p.GetHeight() != image.height;
+                });
+                kept->erase(drop != kept->end() ? drop : kept->begin());
+            }
+            kept->push_back(out);
+        }
     }
     unsigned char* target = out.GetData();
     const unsigned long red = image.red_mask ? image.red_mask : visual->red_mask;
@@ -405,7 +426,7 @@ bool X11Platform::GrabScreenArea(const wxRect& area, wxImage& out) {
                     !trap.Failed()) {
                     lastGrabUsedSharedMemory = true;
                     const bool wholeScreen = area == wxRect(ScreenSize());
-                    if (!ToRgb(*image.image, visual, out, wholeScreen ? &keptScreen : nullptr))
+                    if (!ToRgb(*image.image, visual, out, wholeScreen ? &keptScreens : nullptr))
                         return false;
                     if (wholeScreen) {
                         segmentPicture = out.GetData();

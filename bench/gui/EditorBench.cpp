@@ -115,9 +115,19 @@ BENCHMARK_CAPTURE(Motion, RectangleAt100, EditorTool::Rectangle, false)
 BENCHMARK_CAPTURE(Motion, RectangleAtFit, EditorTool::Rectangle, true)
     ->Unit(benchmark::kMillisecond);
 
+// The written file's name, beside the empty file that reserves it; made on first use only,
+// so a run whose filter leaves out the writes leaves nothing to remove.
+wxString reservedName;
+
 wxString OutputPath() {
-    static const wxString path = wxFileName::CreateTempFileName("kestrun-bench") + ".png";
-    return path;
+    if (reservedName.empty()) reservedName = wxFileName::CreateTempFileName("kestrun-bench");
+    return reservedName + ".png";
+}
+
+void RemoveOutput() {
+    if (reservedName.empty()) return;
+    for (const wxString& path : {reservedName, reservedName + ".png"})
+        if (wxFileExists(path)) wxRemoveFile(path);
 }
 
 void BM_WriteUnedited(benchmark::State& state) {
@@ -214,7 +224,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    wxRemoveFile(OutputPath());
+    RemoveOutput();
     wxTheApp->OnExit();
     wxEntryCleanup();
     return 0;

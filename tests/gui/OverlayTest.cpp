@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 #include <wx/process.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "capture/CaptureController.h"
@@ -20,6 +21,7 @@ namespace {
 
 using testdialogs::ModalDriver;
 using testdialogs::Step;
+using namespace std::chrono_literals;
 
 void Xdo(const wxString& args) {
     const wxString command = "xdotool " + args;
@@ -358,6 +360,38 @@ TEST_F(Overlay, OverlayMadeAheadFollowsTheSettingsAtTheRequest) {
     RunOverlay(overlay, {{nullptr, [] { Xdo("key Return"); }}});
     EXPECT_FALSE(overlay.cancelled);
     EXPECT_EQ(wxRect(300, 200, 120, 80), overlay.selectedRegion.GetBox());
+}
+
+// Shown as the program shows it, the overlay paints the frozen screen once and exactly:
+// each further whole paint is a full screen more for the display server to copy before
+// the overlay is on the screen.
+TEST_F(Overlay, CoveringTheDeskPaintsTheFrozenScreenOnceAndExactly) {
+    Settings().mode = CaptureMode::Window;
+    Xdo("mousemove 700 500");
+    TavFullScreenDlg overlay;
+    overlay.frozenScreen = PatternScreen();
+    overlay.CoverDesk();
+    const wxSize screen = wxGetDisplaySize();
+    const long long area = static_cast<long long>(screen.x) * screen.y;
+    std::chrono::steady_clock::time_point firstPaint;
+    long long painted = -1;
+    int mismatches = -1;
+    ModalDriver(overlay, {{[&] { return overlay.paintCount > 0; },
+                           [&] { firstPaint = std::chrono::steady_clock::now(); }},
+                          // Time for a second exposure to arrive and be painted.
+                          {[&] { return std::chrono::steady_clock::now() - firstPaint > 500ms; },
+                           [&] {
+                               painted = overlay.paintedPixels;
+                               mismatches = FrameMismatches(ScreenShot(), *overlay.frozenScreen,
+                                                            wxRegion(), overlay.tip->rect);
+                               Xdo("key Escape");
+                           }}})
+        .Run();
+    EXPECT_TRUE(overlay.cancelled);
+    EXPECT_EQ(0, mismatches);
+    // The whole screen once, and at most the tip's box again.
+    EXPECT_GE(painted, area);
+    EXPECT_LT(painted, area + overlay.tip->rect.width * overlay.tip->rect.height + 1);
 }
 
 // Window mode: the window under the pointer is framed by exactly its 5-pixel inner border

@@ -94,12 +94,26 @@ TEST(PaintSourcePlatform, FullScreenGrabReusesOnlyMemoryNoPictureHolds) {
         EXPECT_EQ(Mismatches(root, part, area.GetPosition()), 0) << area.width;
     }
 
-    // Once nothing holds the pictures, a grab writes into the last one's memory, exactly.
+    // A picture let go is written over while a later one is still held (a capture
+    // notice keeps the last few for its Edit button), which keeps its pixels.
+    const unsigned char* first = held.GetData();
     held = wxImage();
+    const wxImage nextBefore = next.Copy();
     XUnmapWindow(display, cover);
     XSync(display, False);
-    const unsigned char* memory = next.GetData();
+    wxImage third;
+    ASSERT_TRUE(X11().GrabScreenArea(screenArea, third));
+    EXPECT_EQ(third.GetData(), first);
+    EXPECT_EQ(Mismatches(root, third), 0);
+    EXPECT_EQ(0, std::memcmp(nextBefore.GetData(), next.GetData(),
+                             next.GetWidth() * 3LL * next.GetHeight()));
+
+    // Once nothing holds the pictures, a grab writes into the last one's memory, exactly.
+    XMapRaised(display, cover);
+    XSync(display, False);
     next = wxImage();
+    const unsigned char* memory = third.GetData();
+    third = wxImage();
     wxImage again;
     ASSERT_TRUE(X11().GrabScreenArea(screenArea, again));
     EXPECT_EQ(again.GetData(), memory);
