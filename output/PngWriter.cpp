@@ -347,11 +347,11 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
                    int cores,
                    const std::function<bool(const uint8_t* piece, size_t length)>& write) {
     const size_t rowBytes = source.RowBytes() + 1;
-    // Every piece but the last is read once more to make it joinable, at about a fifth
-    // of the time its compression took: those pieces get fewer rows, so that all cores
-    // finish together.
+    // Every piece but the last is read once more to make it joinable, at about a tenth
+    // of the time its compression took (a fifth on a photo, a twentieth on text): those
+    // pieces get fewer rows, so that all cores finish together.
     std::vector<int> firstRow(pieces + 1, height);
-    const double joinedShare = 0.8, total = joinedShare * (pieces - 1) + 1;
+    const double joinedShare = 0.9, total = joinedShare * (pieces - 1) + 1;
     for (int k = 0; k < pieces; ++k)
         firstRow[k] = std::clamp(int(height * joinedShare * k / total), k, height - pieces + k);
     const size_t slots = size_t(std::max(1, cores));
