@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -337,12 +338,13 @@ int LevelFor(const uint8_t* data, size_t bytes) {
 // Filters the picture's rows and compresses them into one zlib stream, in pieces of rows
 // on the cores: each core filters a piece's rows and compresses them at once, while they
 // are still in its cache, into a raw deflate stream of its own (libdeflate compresses
-// whole buffers only), then takes the next piece; the streams are joined. The pieces go
-// in rounds of one a core, and each round is handed to `write` in order (the first
-// piece starts with the zlib header, the last ends with the check value) and freed
-// before the next begins: only a round's pieces are held at once, filtered and
-// compressed, beside the picture. `pieces` >= 1; `level` -1 chooses a level for each
-// piece.
+// whole buffers only), then takes the next piece; the streams are joined. The calling
+// thread hands the pieces to `write` in order as they are done (the first piece starts
+// with the zlib header, the last ends with the check value). A core goes on to the next
+// piece without waiting for the others (a piece of text at level 6 and one of photo at
+// level 2 take different times), as long as no more than one piece a core, and one
+// more, waits to be written: only those are held at once, compressed, beside the
+// picture. `pieces` >= 1; `level` -1 chooses a level for each piece.
 bool EncodeOnCores(const RowSource& source, int filters, int height, int level, int pieces,
                    int cores,
                    const std::function<bool(const uint8_t* piece, size_t length)>& write) {
@@ -354,12 +356,20 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
     const double joinedShare = 0.9, total = joinedShare * (pieces - 1) + 1;
     for (int k = 0; k < pieces; ++k)
         firstRow[k] = std::clamp(int(height * joinedShare * k / total), k, height - pieces + k);
-    const size_t slots = size_t(std::max(1, cores));
-    // Each slot's memory serves its pieces round after round.
-    std::vector<std::unique_ptr<platform::LargeBuffer>> filteredBuffers(slots), buffers(slots);
-    std::vector<size_t> lengths(slots, 0);
-    std::vector<uLong> checks(slots, 0);
-    std::vector<char> done(slots, 0);
+    const int workers = std::clamp(cores, 1, pieces);
+    // Piece k is compressed into slot k % slots; each worker filters into its own rows.
+    const int slots = workers + 1;
+    std::vector<std::unique_ptr<platform::LargeBuffer>> filteredBuffers(
+        static_cast<size_t>(workers));
+    std::vector<std::unique_ptr<platform::LargeBuffer>> buffers(static_cast<size_t>(slots));
+    std::vector<size_t> lengths(static_cast<size_t>(slots), 0);
+    std::vector<uLong> checks(static_cast<size_t>(slots), 0);
+    // Each piece's state: 0 not done yet, 1 done, 2 failed.
+    std::vector<char> state(static_cast<size_t>(pieces), 0);
+    int written = 0;  // the pieces handed to `write`
+    bool stop = false;
+    std::mutex guard;
+    std::condition_variable changed;
     // Room before the first piece for the zlib header and after the last for the check.
     constexpr size_t kHead = 2, kTail = 4;
     const auto room = [](std::unique_ptr<platform::LargeBuffer>& buffer, size_t bytes) {
@@ -369,65 +379,82 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
         }
         return buffer->data();
     };
-    auto encode = [&](int k, size_t slot) {
-        done[slot] = 0;
+    const auto encode = [&](int k, int worker) {
+        const size_t slot = size_t(k % slots);
         const size_t bytes = rowBytes * (firstRow[k + 1] - firstRow[k]);
         // Written whole before it is read, as the pieces' buffers.
-        uint8_t* data = room(filteredBuffers[slot], bytes);
-        if (!data) return;
+        uint8_t* data = room(filteredBuffers[size_t(worker)], bytes);
+        if (!data) return false;
         FilterStrip(source, filters, firstRow[k], firstRow[k + 1], data);
         std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
             libdeflate_alloc_compressor(level >= 0 ? level : LevelFor(data, bytes)));
-        if (!compressor) return;
+        if (!compressor) return false;
         checks[slot] = uLong(libdeflate_adler32(1, data, bytes));
         // Room for the bytes that make it joinable.
         const size_t head = k == 0 ? kHead : 0;
         const size_t most =
             head + libdeflate_deflate_compress_bound(compressor.get(), bytes) + 5 + kTail;
         uint8_t* piece = room(buffers[slot], most);
-        if (!piece) return;
+        if (!piece) return false;
         size_t length = libdeflate_deflate_compress(compressor.get(), data, bytes, piece + head,
                                                     most - head - 5 - kTail);
-        done[slot] = length > 0 && (k == pieces - 1 || MakeJoinable(piece + head, length));
+        const bool whole = length > 0 && (k == pieces - 1 || MakeJoinable(piece + head, length));
         lengths[slot] = head + length;
+        return whole;
     };
-    const auto giveBack = [&] {
-        for (auto& buffer : filteredBuffers) PieceMemory::Give(std::move(buffer));
-        for (auto& buffer : buffers) PieceMemory::Give(std::move(buffer));
-    };
-    uLong check = 0;
-    for (int round = 0; round < pieces; round += int(slots)) {
-        const int end = std::min(pieces, round + int(slots));
-        std::atomic<int> next{round};
-        auto work = [&] {
-            for (int k = next++; k < end; k = next++) encode(k, size_t(k - round));
-        };
-        std::vector<std::thread> helpers;
-        for (int core = 1; core < end - round; ++core) helpers.emplace_back(work);
-        work();
-        for (auto& helper : helpers) helper.join();
-        for (int k = round; k < end; ++k) {
-            const size_t slot = size_t(k - round);
-            if (!done[slot]) {
-                giveBack();
-                return false;
+    std::atomic<int> next{0};
+    const auto work = [&](int worker) {
+        for (int k = next++; k < pieces; k = next++) {
+            {
+                // The piece's slot is free once the piece `slots` before it is written.
+                std::unique_lock<std::mutex> lock(guard);
+                changed.wait(lock, [&] { return stop || k < written + slots; });
+                if (stop) return;
             }
-            uint8_t* piece = buffers[slot]->data();
-            const uLong bytes = uLong(rowBytes * (firstRow[k + 1] - firstRow[k]));
-            check = k == 0 ? checks[slot] : adler32_combine(check, checks[slot], z_off_t(bytes));
-            if (k == 0) piece[0] = 0x78, piece[1] = 0x9c;  // deflate, 32 KiB window
-            if (k == pieces - 1) {
-                Put32(piece + lengths[slot], uint32_t(check));
-                lengths[slot] += kTail;
+            const bool ok = encode(k, worker);
+            {
+                std::lock_guard<std::mutex> lock(guard);
+                state[size_t(k)] = ok ? 1 : 2;
             }
-            if (!write(piece, lengths[slot])) {
-                giveBack();
-                return false;
-            }
+            changed.notify_all();
         }
+    };
+    std::vector<std::thread> helpers;
+    for (int worker = 0; worker < workers; ++worker) helpers.emplace_back(work, worker);
+    uLong check = 0;
+    bool ok = true;
+    for (int k = 0; ok && k < pieces; ++k) {
+        {
+            std::unique_lock<std::mutex> lock(guard);
+            changed.wait(lock, [&] { return state[size_t(k)] != 0; });
+        }
+        const size_t slot = size_t(k % slots);
+        ok = state[size_t(k)] == 1;
+        if (!ok) break;
+        uint8_t* piece = buffers[slot]->data();
+        const uLong bytes = uLong(rowBytes * (firstRow[k + 1] - firstRow[k]));
+        check = k == 0 ? checks[slot] : adler32_combine(check, checks[slot], z_off_t(bytes));
+        if (k == 0) piece[0] = 0x78, piece[1] = 0x9c;  // deflate, 32 KiB window
+        if (k == pieces - 1) {
+            Put32(piece + lengths[slot], uint32_t(check));
+            lengths[slot] += kTail;
+        }
+        ok = write(piece, lengths[slot]);
+        {
+            std::lock_guard<std::mutex> lock(guard);
+            written = k + 1;
+        }
+        changed.notify_all();
     }
-    giveBack();
-    return true;
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        stop = !ok;
+    }
+    changed.notify_all();
+    for (auto& helper : helpers) helper.join();
+    for (auto& buffer : filteredBuffers) PieceMemory::Give(std::move(buffer));
+    for (auto& buffer : buffers) PieceMemory::Give(std::move(buffer));
+    return ok;
 }
 }  // namespace
 
