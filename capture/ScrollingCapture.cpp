@@ -168,6 +168,7 @@ ScrollMeans ChooseScrollMeans(platform::WindowHandle window, const wxPoint& at,
     // the wheel that moved the content less than it asks for has met the top: with
     // `back` rows to go up, when known, the content rows are at rest there once they have
     // come back that far; and the first turn is sure to move them, however late.
+    ContentWatch::Grab start;  // the content at rest before the first notch
     auto toTop = [&](const std::function<void()>& turn, ContentWatch::Grab before, int back) {
         for (int i = 0; before.Ok() && i < mostTurnsToTop && !stopped(); ++i) {
             turn();
@@ -176,18 +177,22 @@ ScrollMeans ChooseScrollMeans(platform::WindowHandle window, const wxPoint& at,
             if (!step.grab.Ok() || step.motion.kind == Motion::Still) break;
             const bool metTop = means.wheel && step.settled && step.motion.kind == Motion::Moved &&
                                 -step.motion.rows < notchesToTop * means.rowsPerNotch;
-            // The push past the top may draw a glow that fades for a while: the first page
-            // waits for the whole area to rest.
             TraceCapture("turn to the top: motion %d by %d rows", int(step.motion.kind),
                          int(step.motion.rows));
-            if (metTop) break;
+            // The push past the top may draw a glow that fades for a while: the first page
+            // waits for the whole area to rest, unless the area shows again exactly what
+            // it showed at rest before the first notch (the content was at its top).
+            if (metTop) {
+                if (ContentWatch::SameGrabs(step.grab, start)) means.atRest = std::move(step.grab);
+                break;
+            }
             before = std::move(step.grab);
         }
     };
 
     // One notch down, and up when that moved nothing (the content was at its end): the
     // rows it moved tell whether the wheel scrolls what lies at the point, and how far.
-    ContentWatch::Grab start = watch.Take();
+    start = watch.Take();
     if (!start.Ok()) return means;
     platform.SendWheel(window, at, 1);
     ContentWatch::Step below = settle(start, firstWait, 0);

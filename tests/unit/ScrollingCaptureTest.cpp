@@ -555,6 +555,7 @@ TEST_F(ScrollingCaptureTest, TheWheelIsFollowedUntilTheContentRests) {
         bool glow;
         int mostWaited;  // milliseconds in all: far below a fixed wait a page
         int pause = 0;
+        int start = 700;
     } cases[] = {
         {"a quick window", 500, 0, 0, false, 3500},
         {"a slow first redraw", 500, 900, 0, false, 4500},
@@ -562,6 +563,8 @@ TEST_F(ScrollingCaptureTest, TheWheelIsFollowedUntilTheContentRests) {
         {"a glow at the end", 500, 0, 0, true, 5000},
         // Longer than the quiet time of a settled page: not taken for the end of a step.
         {"a smooth scroll pausing halfway", 100, 0, 300, false, 9000, 200},
+        // At the top already: the turn up glows, and the first page waits for it to fade.
+        {"a glow, from the top", 500, 0, 0, true, 5000, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -572,7 +575,7 @@ TEST_F(ScrollingCaptureTest, TheWheelIsFollowedUntilTheContentRests) {
         fake->firstWheelLagMs = c.firstLag;
         fake->smoothScrollMs = c.smooth;
         fake->smoothPauseMs = c.pause;
-        fake->scrollPosition = fake->shownFrom = 700;
+        fake->scrollPosition = fake->shownFrom = c.start;
         fake->waitedMilliseconds = fake->lastWheelAt = 0;
         fake->scrollLog.clear();
         Settings().scrollInterval = c.interval;
