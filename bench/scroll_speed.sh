@@ -7,7 +7,8 @@
 #   KESTRUN_BUILD_DIR=build scripts/with-test-display.sh bench/scroll_speed.sh [ROWS...]
 # ROWS are the content's heights in pixels (default: 9300 10000 50000 100000); each is
 # captured SCROLL_RUNS times (default 1), with the load average at the start of each run
-# (the machine is shared: quote medians with their load).
+# (the machine is shared: quote medians with their load). With KESTRUN_TRACE=1 the
+# program's timing trace of each capture follows its line.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 export KESTRUN_BUILD_DIR=${KESTRUN_BUILD_DIR:-$here/build}
@@ -66,6 +67,8 @@ for height in "${heights[@]}"; do
             -v load="$load" 'BEGIN { raw = w * h * 3 / 1e6; grown = (peak - before) * 1024 / 1e6;
                 printf "%-8d %-8s %-10s %-10.1f %-10.1f %-8.2f %s\n", rows, t, w "x" h, raw, grown,
                        grown / raw, load }'
+        # KESTRUN_TRACE=1: where the time went, as the program traced it.
+        [ -z "${KESTRUN_TRACE:-}" ] || grep 'kestrun trace' "$KESTRUN_LOG" >&2 || true
         kill "$KESTRUN_PID" "$browser"
         wait_for_exit "$KESTRUN_PID"
         wait "$browser" 2>/dev/null || true

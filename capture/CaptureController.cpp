@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "capture/CaptureTrace.h"
 #include "capture/FramedBitmap.h"
 #include "capture/FullScreenArea.h"
 #include "platform/MessageBox.h"
@@ -146,6 +147,7 @@ void CaptureController::CaptureWithOverlay() {
 
     OverlaySelection selection;
     if (!host->SelectOnOverlay(screen, root, selection)) return;
+    TraceCaptureStart();
     int mode = Settings().mode;
     if (platform::Get().IsWaylandSession() && !WaylandSelection(mode, selection)) return;
 
@@ -168,9 +170,11 @@ void CaptureController::CaptureWithOverlay() {
         }
         if (wxWindow* holder = wxWindow::GetCapture()) holder->ReleaseMouse();
     }
-    if (captured)
+    if (captured) {
+        TraceCapture("picture %dx%d ready", out.GetWidth(), out.GetHeight());
         SendToTargets(out);
-    else if (!failureReported)
+        TraceCapture("sent to the targets");
+    } else if (!failureReported)
         platform::ShowMessage(FailureMessage(mode, selection), _("Error"), wxOK | wxICON_ERROR);
 }
 

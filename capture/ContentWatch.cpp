@@ -10,6 +10,11 @@
 
 namespace {
 
+bool SamePixels(const Picture& a, const Picture& b) {
+    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+           std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
+}
+
 // Time since it was made: the waits asked for, or the platform's clock when it ran
 // further (grabs take time too).
 class Elapsed {
@@ -31,12 +36,11 @@ private:
     int waited = 0;
 };
 
-bool SamePixels(const Picture& a, const Picture& b) {
-    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
-           std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
-}
-
 }  // namespace
+
+bool ContentWatch::SameGrabs(const Grab& a, const Grab& b) {
+    return SamePixels(a.picture, b.picture);
+}
 
 ContentWatch::ContentWatch(const wxRect& area, std::function<void(int)> wait)
     : area(area), wait(std::move(wait)), measureRight(area.width) {}
@@ -58,7 +62,7 @@ ContentWatch::Grab ContentWatch::Take(Picture spare) const {
 }
 
 ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest, int longestMoving,
-                                           int quietFor, int expected) const {
+                                           int quietFor, int expected, int shortQuietFor) const {
     Elapsed elapsed(wait);
     Step step;
     Grab last;
@@ -82,9 +86,12 @@ ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest, int 
         const bool there =
             expected != 0 && step.motion.kind == Motion::Moved && step.motion.rows == expected;
         const bool arrived = there && sameFor > 0;
+        const bool shorter = shortQuietFor >= 0 && expected > 0 &&
+                             step.motion.kind == Motion::Moved && step.motion.rows > 0 &&
+                             step.motion.rows < expected;
         // Where the step should take it, one more grab soon tells that it stays.
         next = there ? confirmMilliseconds : pollMilliseconds;
-        step.quiet = movedAt >= 0 && (arrived || sameFor >= quietFor);
+        step.quiet = movedAt >= 0 && (arrived || sameFor >= (shorter ? shortQuietFor : quietFor));
         step.settled = step.quiet || (movedAt >= 0 && stillFor >= restlessMilliseconds);
         const bool timeUp = movedAt < 0 ? at >= longest : at - movedAt >= longestMoving;
         if (step.settled || timeUp) break;

@@ -39,10 +39,14 @@ public:
     // moves, up to `longestMoving` more, as a grab in the middle of a smooth scroll shows
     // rows not yet drawn. `expected`, when known (not 0), is how far the step moves the
     // content: a move that far has ended, and two grabs that agree end the wait there.
+    // A move down but less far than `expected` needs only `shortQuietFor` milliseconds
+    // unchanged when that is given (not negative): the caller confirms it another way.
     Step AfterStep(const Grab& before, int longest, int longestMoving, int quietFor,
-                   int expected = 0) const;
+                   int expected = 0, int shortQuietFor = -1) const;
     // Waits until the area stays put, at most `longest` milliseconds.
     Grab Quiet(int longest) const;
+    // Whether two grabs hold the same pixels, over the whole area.
+    static bool SameGrabs(const Grab& a, const Grab& b);
 
     // How often the area is grabbed while waiting, and how soon after a grab that shows
     // the content as far as the step should take it.

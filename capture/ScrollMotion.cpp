@@ -122,6 +122,20 @@ Motion MeasureMotion(const std::vector<uint64_t>& before, const std::vector<uint
     return motion;
 }
 
+StepNotches::StepNotches(int32_t first, int32_t longer)
+    : notches(std::max(first, 1)), first(notches), longer(std::max(longer, notches)) {}
+
+void StepNotches::Learn(int32_t asked, int32_t moved) {
+    if (moved > asked)
+        longer = notches = first;
+    else if (moved == asked && notches == first)
+        notches = longer;
+}
+
+void StepNotches::Limit(int32_t most) {
+    notches = first = longer = std::max(1, std::min(most, notches));
+}
+
 EdgeStrips ChangingEdges(const Picture& before, const Picture& after, int32_t rows,
                          const std::vector<uint64_t>& printsBefore,
                          const std::vector<uint64_t>& printsAfter, int32_t left, int32_t right,

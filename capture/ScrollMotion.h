@@ -27,6 +27,24 @@ struct Motion {
 // content outvotes.
 Motion MeasureMotion(const std::vector<uint64_t>& before, const std::vector<uint64_t>& after);
 
+// How many wheel notches each step turns. Steps start at `first` notches and grow to
+// `longer` once one moved the content exactly as far as its notches ask: the window adds
+// notches up. One that went further (a window that speeds up a long turn of the wheel,
+// as a word processor does) keeps them at `first` from then on; a shorter move (the
+// content's end) changes nothing.
+struct StepNotches {
+    int32_t notches = 1;
+    int32_t first = 1;
+    int32_t longer = 1;
+
+    StepNotches() = default;
+    StepNotches(int32_t first, int32_t longer);
+    // After a step of `notches` notches that asked for `asked` rows and moved `moved`.
+    void Learn(int32_t asked, int32_t moved);
+    // A step went out of sight: `notches` from now on, never more.
+    void Limit(int32_t most);
+};
+
 // Widths of the strips at the edges of the columns [left, right) of two grabs whose
 // pixels changed while the content between them moved up by `rows` (overlay scroll
 // bars and their thumbs); a gutter of line numbers moves with the content and stays.

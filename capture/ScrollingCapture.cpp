@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "capture/CaptureController.h"
+#include "capture/CaptureTrace.h"
 #include "capture/ContentWatch.h"
 #include "capture/FramedBitmap.h"
 #include "capture/PageStitcher.h"
@@ -103,14 +104,14 @@ std::unique_ptr<ScrollPage> PageOf(const ContentWatch::Grab& grab, const PageRec
 // reach the top, Page Down for every page.
 struct ScrollMeans {
     bool wheel = false;
-    int notchesPerPage = 0;
+    StepNotches steps;
     int rowsPerNotch = 0;
     // The content at rest where the capture begins, when the choice ended with a grab
     // of it.
     ContentWatch::Grab atRest;
 
     // How far one step moves the content while it is not at its end; 0 when unknown.
-    int StepRows() const { return wheel ? notchesPerPage * rowsPerNotch : 0; }
+    int StepRows() const { return wheel ? steps.notches * rowsPerNotch : 0; }
 };
 
 // Notches turned at once on the way to the top, and the most turns; as much for keys.
@@ -127,10 +128,14 @@ constexpr int shortestEndWait = 250;
 // The widest strip at the left or right edge left out for changing on its own (a scroll
 // bar beside a bar of tabs, as in a word processor).
 constexpr int maxEdgeStrip = 64;
-// Rows every step shows again of the page before, at the least: enough for its move to
-// be measured and checked by the rows that agree, also across the blank margins between
-// a document's pages.
+// Rows every step shows again of the page before, at the least and as a share of the
+// rows between the fixed bands: enough for its move to be measured and checked by the
+// rows that agree, also across the blank margins between a document's pages. Once the
+// window is seen to move exactly as far as the notches ask, a smaller share: longer
+// steps are fewer steps, and each takes about as long as a short one.
 constexpr int leastOverlap = 64;
+constexpr int firstOverlapShare = 4;
+constexpr int longerOverlapShare = 8;
 // Steps in a row after which the content had not come to rest: a window that never
 // does (a video over most of the view) gives no reliable pages, and the capture ends
 // with the pages it has.
@@ -163,6 +168,7 @@ ScrollMeans ChooseScrollMeans(platform::WindowHandle window, const wxPoint& at,
     // the wheel that moved the content less than it asks for has met the top: with
     // `back` rows to go up, when known, the content rows are at rest there once they have
     // come back that far; and the first turn is sure to move them, however late.
+    ContentWatch::Grab start;  // the content at rest before the first notch
     auto toTop = [&](const std::function<void()>& turn, ContentWatch::Grab before, int back) {
         for (int i = 0; before.Ok() && i < mostTurnsToTop && !stopped(); ++i) {
             turn();
@@ -171,16 +177,22 @@ ScrollMeans ChooseScrollMeans(platform::WindowHandle window, const wxPoint& at,
             if (!step.grab.Ok() || step.motion.kind == Motion::Still) break;
             const bool metTop = means.wheel && step.settled && step.motion.kind == Motion::Moved &&
                                 -step.motion.rows < notchesToTop * means.rowsPerNotch;
+            TraceCapture("turn to the top: motion %d by %d rows", int(step.motion.kind),
+                         int(step.motion.rows));
             // The push past the top may draw a glow that fades for a while: the first page
-            // waits for the whole area to rest.
-            if (metTop) break;
+            // waits for the whole area to rest, unless the area shows again exactly what
+            // it showed at rest before the first notch (the content was at its top).
+            if (metTop) {
+                if (ContentWatch::SameGrabs(step.grab, start)) means.atRest = std::move(step.grab);
+                break;
+            }
             before = std::move(step.grab);
         }
     };
 
     // One notch down, and up when that moved nothing (the content was at its end): the
     // rows it moved tell whether the wheel scrolls what lies at the point, and how far.
-    ContentWatch::Grab start = watch.Take();
+    start = watch.Take();
     if (!start.Ok()) return means;
     platform.SendWheel(window, at, 1);
     ContentWatch::Step below = settle(start, firstWait, 0);
@@ -193,6 +205,8 @@ ScrollMeans ChooseScrollMeans(platform::WindowHandle window, const wxPoint& at,
         below = settle(start, firstWait, 0);
         turned = 2;
     }
+    TraceCapture("first notch: motion %d by %d rows, reaction %d ms", int(below.motion.kind),
+                 int(below.motion.rows), below.reaction);
     ContentWatch::Step measured = below;
     if (below.grab.Ok() && below.motion.kind == Motion::Still) {
         platform.SendWheel(window, at, -1);
@@ -205,8 +219,12 @@ ScrollMeans ChooseScrollMeans(platform::WindowHandle window, const wxPoint& at,
         const int content = RowsBetweenBands(turned > 0 ? start : below.grab, measured.grab);
         // Steps as long as the rows between the fixed bands allow, less an overlap with
         // the page before that tells how far each one went.
-        const int overlap = std::max(leastOverlap, content / 4);
-        means.notchesPerPage = std::max(1, (content - overlap) / means.rowsPerNotch);
+        auto notches = [&](int share) {
+            return (content - std::max(leastOverlap, content / share)) / means.rowsPerNotch;
+        };
+        means.steps = StepNotches(notches(firstOverlapShare), notches(longerOverlapShare));
+        TraceCapture("wheel: %d rows a notch, %d notches a step", means.rowsPerNotch,
+                     means.steps.notches);
         if (settings.scrollFromTop) {
             toTop([&] { platform.SendWheel(window, at, -notchesToTop); }, std::move(measured.grab),
                   turned > 0 ? -measured.motion.rows * turned : 0);
@@ -385,14 +403,66 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         slowestReaction = std::max(slowestReaction, step.reaction);
         return step;
     };
+    // A step's own wait: a move shorter than the step (the content's end, or a smooth
+    // scroll paused on its way) stops it after the quiet time, and the notch that
+    // confirms the end tells which it was; once a pause was seen, such a move waits as
+    // long as a pause may last instead, as every further notch would cost a pause more.
+    bool pausing = false;
+    auto settleStep = [&](const ContentWatch::Grab& before, int longest, int expected) {
+        ContentWatch::Step step =
+            watch.AfterStep(before, longest, std::max(interval, longestSmoothScroll),
+                            ContentWatch::pausedMilliseconds, expected,
+                            pausing ? -1 : ContentWatch::quietMilliseconds);
+        slowestReaction = std::max(slowestReaction, step.reaction);
+        return step;
+    };
     auto endWait = [&] {
         if (slowestReaction <= 0) return std::max(interval, shortestEndWait);
         return std::clamp(3 * slowestReaction + ContentWatch::quietMilliseconds, shortestEndWait,
                           std::max(interval, shortestEndWait));
     };
+    // A move shorter than the step and at rest for the quiet time only: the content's
+    // end, or a smooth scroll paused on its way, whose grab may show rows not yet drawn.
+    // One notch more tells which, at once: the wait for it goes on until the content has
+    // stayed put as long as a step's answer takes, measured from `before` (the page
+    // before). When the rows are then where `step` had them, the content is at its end
+    // and `step` its last page: true. Otherwise `step` becomes the move from `before`,
+    // and `r` takes in what the library saw redrawn since: false.
+    auto confirmEnd = [&](ContentWatch::Step& step, const ContentWatch::Grab& before, PageRect& r) {
+        cap.startWatch(0, 0, 0);
+        if (!platform.SendWheel(node.hwnd, at, 1)) return false;
+        int32_t unused = 0;
+        cap.keySent(0, 0, reinterpret_cast<intptr_t>(&unused));
+        ContentWatch::Step confirm =
+            watch.AfterStep(before, endWait(), std::max(interval, longestSmoothScroll), endWait());
+        TraceCapture("end confirmed: motion %d by %d rows", int(confirm.motion.kind),
+                     int(confirm.motion.rows));
+        if (!confirm.grab.Ok()) return false;
+        if (confirm.motion.kind == Motion::Moved && confirm.motion.rows == step.motion.rows) {
+            // Drawn out and whole by now; a glow or caret still changing leaves the grab
+            // made before the notch.
+            if (confirm.quiet) step.grab = std::move(confirm.grab);
+            return true;
+        }
+        pausing = true;
+        step = std::move(confirm);
+        if (step.motion.kind == Motion::Jumped && !stopped()) {
+            // Further than a page from the page before: the notch back.
+            platform.SendWheel(node.hwnd, at, -1);
+            step = settle(before, endWait(), 0);
+        }
+        int32_t next[4] = {r.left, r.top, r.right, r.bottom};
+        cap.nextRect(0, 0, reinterpret_cast<intptr_t>(next));
+        if (next[1] != next[3])
+            r = PageRect{std::min(r.left, next[0]), std::min(r.top, next[1]),
+                         std::max(r.right, next[2]), std::max(r.bottom, next[3])};
+        return false;
+    };
     watch.Quiet(interval);
+    TraceCapture("window at rest after the selection");
     ScrollMeans means = ChooseScrollMeans(node.hwnd, at, watch, settle, endWait, stopped);
     wheel = means.wheel;
+    TraceCapture("at the top (wheel %d)", int(means.wheel));
 
     cap.startWatch(0, 0, 0);
     PageRect r = bounds;
@@ -405,6 +475,7 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     ContentWatch::Grab current = means.atRest.Ok()
                                      ? std::move(means.atRest)
                                      : watch.Quiet(std::max(interval, longestSmoothScroll));
+    TraceCapture("first page grabbed");
     int32_t moved = 0;       // rows the content moved since the page before
     bool shortStep = false;  // the last step moved the content less than it asked for
     bool everMoved = false;
@@ -412,6 +483,7 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
     bool failed = false;
     bool closed = false;
     bool stoppedAtFileLimit = false;
+    bool atEnd = false;  // the page in `current` is the last
     const long long fileRowLimit = FileRowLimit(settings);
     // Each page is hashed and joined on a thread of its own while the window scrolls to
     // the next one; only that thread touches the stitcher until it is joined.
@@ -478,10 +550,11 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
             page->HashRows();
             joinFailed = !stitcher.Add(std::move(page), moved);
         });
+        if (atEnd) break;
 
         cap.startWatch(0, 0, 0);
         const int stepRows = means.StepRows();
-        const bool sent = means.wheel ? platform.SendWheel(node.hwnd, at, means.notchesPerPage)
+        const bool sent = means.wheel ? platform.SendWheel(node.hwnd, at, means.steps.notches)
                                       : platform.SendPageDown(node.hwnd);
         if (!sent) {
             closed = !platform.IsWindowVisible(node.hwnd);
@@ -489,7 +562,11 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         }
         int32_t unused = 0;
         cap.keySent(0, 0, reinterpret_cast<intptr_t>(&unused));
-        ContentWatch::Step step = settle(current, endWait(), stepRows);
+        ContentWatch::Step step = means.wheel ? settleStep(current, endWait(), stepRows)
+                                              : settle(current, endWait(), stepRows);
+        TraceCapture("step: motion %d by %d rows of %d, reaction %d ms, settled %d",
+                     int(step.motion.kind), int(step.motion.rows), stepRows, step.reaction,
+                     int(step.settled));
         // Further than a page from the page before, or no row the two share tells how far
         // (blank margins between a document's pages), or that page was grabbed while a
         // smooth scroll had paused on its way: back by half a step, to a place between,
@@ -498,8 +575,8 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         for (int tries = 0; tries < 3 && means.wheel && step.grab.Ok() &&
                             step.motion.kind == Motion::Jumped && !stopped();
              ++tries) {
-            platform.SendWheel(node.hwnd, at, -std::max(1, means.notchesPerPage / 2));
-            means.notchesPerPage = std::max(1, means.notchesPerPage * 3 / 4);
+            platform.SendWheel(node.hwnd, at, -std::max(1, means.steps.notches / 2));
+            means.steps.Limit(means.steps.notches * 3 / 4);
             step = settle(current, endWait(), 0);
             backed = true;
         }
@@ -512,6 +589,8 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
                                                             ContentWatch::quietMilliseconds),
                                      shortestEndWait, firstMoveWait),
                           0);
+        TraceCapture("step answered: motion %d by %d rows", int(step.motion.kind),
+                     int(step.motion.rows));
         // Escape or the tray icon's menu: the pages so far are the picture.
         if (stopped()) break;
         restlessSteps = step.motion.kind != Motion::Still && !step.settled ? restlessSteps + 1 : 0;
@@ -525,8 +604,14 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         if (!step.grab.Ok() || step.motion.kind == Motion::Still || r.top == r.bottom) break;
         // Up instead of down: not this capture's scrolling.
         if (step.motion.kind == Motion::Moved && step.motion.rows < 0) break;
+        if (means.wheel && !pausing && !backed && stepRows > 0 && step.quiet &&
+            step.motion.kind == Motion::Moved && step.motion.rows < stepRows && !stopped()) {
+            atEnd = confirmEnd(step, current, r);
+            if (stopped()) break;
+        }
         moved = step.motion.kind == Motion::Moved ? step.motion.rows : 0;
         shortStep = !backed && stepRows > 0 && moved > 0 && moved < stepRows;
+        if (means.wheel && !backed && step.settled) means.steps.Learn(stepRows, moved);
         if (moved > 0 && currentEdges.IsOk())
             edges.Note(ChangingEdges(currentEdges,
                                      EdgeColumns(step.grab.picture, 0, usableWidth, edge), moved,
@@ -536,6 +621,7 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         current = std::move(step.grab);
     }
     if (!joined()) failed = true;
+    TraceCapture("last page joined");
     // A window that closes during the wait ends the capture as if it had reached its end.
     closed = closed || !platform.IsWindowVisible(node.hwnd);
     const bool stoppedByUser = stopped();

@@ -17,6 +17,8 @@
 
 namespace {
 constexpr int kThumbnailSide = 256;
+// Pixels averaged across and down for each of a large picture's thumbnail.
+constexpr int kThumbnailSamples = 4;
 // Notices that no server closes must not keep every full-size capture alive: the
 // last few keep theirs for Edit, older ones fall back to their saved file.
 constexpr size_t kHeldPictures = 3;
@@ -74,6 +76,12 @@ wxImage CaptureThumbnail(const wxImage& picture) {
     const double scale = std::min(1.0, double(kThumbnailSide) / std::max(width, height));
     const int w = std::max(1, int(width * scale + 0.5)), h = std::max(1, int(height * scale + 0.5));
     if (w == width && h == height) return picture.Copy();
+    // A large picture is first picked down to a few pixels for each of the thumbnail's:
+    // averaging every pixel of a 3840x2160 screen took up to a tenth of the capture's
+    // processor time, for a picture 256 pixels wide.
+    if (width >= 2 * kThumbnailSamples * w && height >= 2 * kThumbnailSamples * h)
+        return picture.Scale(w * kThumbnailSamples, h * kThumbnailSamples, wxIMAGE_QUALITY_NEAREST)
+            .Scale(w, h, wxIMAGE_QUALITY_BOX_AVERAGE);
     return picture.Scale(w, h, wxIMAGE_QUALITY_BOX_AVERAGE);
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "output/DeflateBlocks.h"
 #include "platform/LargeBuffer.h"
 
 namespace {
@@ -267,7 +269,7 @@ struct CompressorFree {
 // Memory for the pieces, kept from one picture to the next: fresh memory costs a page
 // fault and the kernel's zeroing of each page on its first write, about as long as
 // filtering the rows. Up to kKeptBytes stays kept (a 3840x2160 screen's pieces on two
-// cores take 16 MiB); larger needs (a long scrolling capture on many cores) are mapped
+// cores take 20 MiB); larger needs (a long scrolling capture on many cores) are mapped
 // and given back as before.
 constexpr size_t kKeptBytes = size_t(48) << 20;
 class PieceMemory {
@@ -310,40 +312,13 @@ std::vector<std::unique_ptr<platform::LargeBuffer>> PieceMemory::kept;
 // Lets another raw deflate stream follow `piece` (one whole raw deflate stream of
 // `length` bytes, with room for five more): the last-block bit of its final block is
 // cleared and an empty stored block brings it to a byte boundary, as gzjoin joins gzip
-// members. zlib's inflate, stopping at each block boundary, tells where the final
-// block's header is. False when the piece is not a whole stream.
+// members. False when the piece is not a whole stream.
 bool MakeJoinable(uint8_t* piece, size_t& length) {
-    z_stream inflater{};
-    if (inflateInit2(&inflater, -15) != Z_OK) return false;
-    std::vector<uint8_t> scratch(1 << 18);
-    inflater.next_in = piece;
-    inflater.avail_in = uInt(length);
-    // Where the header of the block after the last boundary passed starts (byte, bit
-    // from the lowest): at the end of the stream, that of the final block.
-    size_t headerByte = 0;
-    int headerBit = 0;
-    // Bits not used in the last byte, once the final block has ended.
-    int unused = 0;
-    int result = Z_OK;
-    while (result == Z_OK) {
-        inflater.next_out = scratch.data();
-        inflater.avail_out = uInt(scratch.size());
-        result = inflate(&inflater, Z_BLOCK);
-        // 128: at the end of a block; 64: that block was the final one.
-        if (result != Z_OK || !(inflater.data_type & 128)) continue;
-        const int bits = inflater.data_type & 7;
-        if (inflater.data_type & 64) {
-            unused = bits;
-        } else {
-            const size_t consumed = size_t(inflater.next_in - piece);
-            headerByte = bits ? consumed - 1 : consumed;
-            headerBit = bits ? 8 - bits : 0;
-        }
-    }
-    const bool whole = result == Z_STREAM_END && inflater.avail_in == 0;
-    inflateEnd(&inflater);
-    if (!whole || length == 0) return false;
-    piece[headerByte] &= uint8_t(~(1u << headerBit));
+    // Read without inflating: the codes are skipped, at a fraction of inflate's time.
+    FinalBlock final;
+    if (length == 0 || !FindFinalBlock(piece, length, final)) return false;
+    const int unused = final.unusedBits;
+    piece[final.headerByte] &= uint8_t(~(1u << final.headerBit));
     if (unused) piece[length - 1] &= uint8_t((1u << (8 - unused)) - 1);
     // The empty stored block: three zero header bits after the last one used, zeros to
     // the byte boundary, then LEN 0 and NLEN 0xffff.
@@ -363,29 +338,38 @@ int LevelFor(const uint8_t* data, size_t bytes) {
 // Filters the picture's rows and compresses them into one zlib stream, in pieces of rows
 // on the cores: each core filters a piece's rows and compresses them at once, while they
 // are still in its cache, into a raw deflate stream of its own (libdeflate compresses
-// whole buffers only), then takes the next piece; the streams are joined. The pieces go
-// in rounds of one a core, and each round is handed to `write` in order (the first
-// piece starts with the zlib header, the last ends with the check value) and freed
-// before the next begins: only a round's pieces are held at once, filtered and
-// compressed, beside the picture. `pieces` >= 1; `level` -1 chooses a level for each
-// piece.
+// whole buffers only), then takes the next piece; the streams are joined. The calling
+// thread hands the pieces to `write` in order as they are done (the first piece starts
+// with the zlib header, the last ends with the check value). A core goes on to the next
+// piece without waiting for the others (a piece of text at level 6 and one of photo at
+// level 2 take different times), as long as no more than one piece a core, and one
+// more, waits to be written: only those are held at once, compressed, beside the
+// picture. `pieces` >= 1; `level` -1 chooses a level for each piece.
 bool EncodeOnCores(const RowSource& source, int filters, int height, int level, int pieces,
                    int cores,
                    const std::function<bool(const uint8_t* piece, size_t length)>& write) {
     const size_t rowBytes = source.RowBytes() + 1;
-    // Every piece but the last is read once more to make it joinable, at about a fifth
-    // of the time its compression took: those pieces get fewer rows, so that all cores
-    // finish together.
+    // Every piece but the last is read once more to make it joinable, at about a tenth
+    // of the time its compression took (a fifth on a photo, a twentieth on text): those
+    // pieces get fewer rows, so that all cores finish together.
     std::vector<int> firstRow(pieces + 1, height);
-    const double joinedShare = 0.8, total = joinedShare * (pieces - 1) + 1;
+    const double joinedShare = 0.9, total = joinedShare * (pieces - 1) + 1;
     for (int k = 0; k < pieces; ++k)
         firstRow[k] = std::clamp(int(height * joinedShare * k / total), k, height - pieces + k);
-    const size_t slots = size_t(std::max(1, cores));
-    // Each slot's memory serves its pieces round after round.
-    std::vector<std::unique_ptr<platform::LargeBuffer>> filteredBuffers(slots), buffers(slots);
-    std::vector<size_t> lengths(slots, 0);
-    std::vector<uLong> checks(slots, 0);
-    std::vector<char> done(slots, 0);
+    const int workers = std::clamp(cores, 1, pieces);
+    // Piece k is compressed into slot k % slots; each worker filters into its own rows.
+    const int slots = workers + 1;
+    std::vector<std::unique_ptr<platform::LargeBuffer>> filteredBuffers(
+        static_cast<size_t>(workers));
+    std::vector<std::unique_ptr<platform::LargeBuffer>> buffers(static_cast<size_t>(slots));
+    std::vector<size_t> lengths(static_cast<size_t>(slots), 0);
+    std::vector<uLong> checks(static_cast<size_t>(slots), 0);
+    // Each piece's state: 0 not done yet, 1 done, 2 failed.
+    std::vector<char> state(static_cast<size_t>(pieces), 0);
+    int written = 0;  // the pieces handed to `write`
+    bool stop = false;
+    std::mutex guard;
+    std::condition_variable changed;
     // Room before the first piece for the zlib header and after the last for the check.
     constexpr size_t kHead = 2, kTail = 4;
     const auto room = [](std::unique_ptr<platform::LargeBuffer>& buffer, size_t bytes) {
@@ -395,65 +379,82 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
         }
         return buffer->data();
     };
-    auto encode = [&](int k, size_t slot) {
-        done[slot] = 0;
+    const auto encode = [&](int k, int worker) {
+        const size_t slot = size_t(k % slots);
         const size_t bytes = rowBytes * (firstRow[k + 1] - firstRow[k]);
         // Written whole before it is read, as the pieces' buffers.
-        uint8_t* data = room(filteredBuffers[slot], bytes);
-        if (!data) return;
+        uint8_t* data = room(filteredBuffers[size_t(worker)], bytes);
+        if (!data) return false;
         FilterStrip(source, filters, firstRow[k], firstRow[k + 1], data);
         std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
             libdeflate_alloc_compressor(level >= 0 ? level : LevelFor(data, bytes)));
-        if (!compressor) return;
+        if (!compressor) return false;
         checks[slot] = uLong(libdeflate_adler32(1, data, bytes));
         // Room for the bytes that make it joinable.
         const size_t head = k == 0 ? kHead : 0;
         const size_t most =
             head + libdeflate_deflate_compress_bound(compressor.get(), bytes) + 5 + kTail;
         uint8_t* piece = room(buffers[slot], most);
-        if (!piece) return;
+        if (!piece) return false;
         size_t length = libdeflate_deflate_compress(compressor.get(), data, bytes, piece + head,
                                                     most - head - 5 - kTail);
-        done[slot] = length > 0 && (k == pieces - 1 || MakeJoinable(piece + head, length));
+        const bool whole = length > 0 && (k == pieces - 1 || MakeJoinable(piece + head, length));
         lengths[slot] = head + length;
+        return whole;
     };
-    const auto giveBack = [&] {
-        for (auto& buffer : filteredBuffers) PieceMemory::Give(std::move(buffer));
-        for (auto& buffer : buffers) PieceMemory::Give(std::move(buffer));
-    };
-    uLong check = 0;
-    for (int round = 0; round < pieces; round += int(slots)) {
-        const int end = std::min(pieces, round + int(slots));
-        std::atomic<int> next{round};
-        auto work = [&] {
-            for (int k = next++; k < end; k = next++) encode(k, size_t(k - round));
-        };
-        std::vector<std::thread> helpers;
-        for (int core = 1; core < end - round; ++core) helpers.emplace_back(work);
-        work();
-        for (auto& helper : helpers) helper.join();
-        for (int k = round; k < end; ++k) {
-            const size_t slot = size_t(k - round);
-            if (!done[slot]) {
-                giveBack();
-                return false;
+    std::atomic<int> next{0};
+    const auto work = [&](int worker) {
+        for (int k = next++; k < pieces; k = next++) {
+            {
+                // The piece's slot is free once the piece `slots` before it is written.
+                std::unique_lock<std::mutex> lock(guard);
+                changed.wait(lock, [&] { return stop || k < written + slots; });
+                if (stop) return;
             }
-            uint8_t* piece = buffers[slot]->data();
-            const uLong bytes = uLong(rowBytes * (firstRow[k + 1] - firstRow[k]));
-            check = k == 0 ? checks[slot] : adler32_combine(check, checks[slot], z_off_t(bytes));
-            if (k == 0) piece[0] = 0x78, piece[1] = 0x9c;  // deflate, 32 KiB window
-            if (k == pieces - 1) {
-                Put32(piece + lengths[slot], uint32_t(check));
-                lengths[slot] += kTail;
+            const bool ok = encode(k, worker);
+            {
+                std::lock_guard<std::mutex> lock(guard);
+                state[size_t(k)] = ok ? 1 : 2;
             }
-            if (!write(piece, lengths[slot])) {
-                giveBack();
-                return false;
-            }
+            changed.notify_all();
         }
+    };
+    std::vector<std::thread> helpers;
+    for (int worker = 0; worker < workers; ++worker) helpers.emplace_back(work, worker);
+    uLong check = 0;
+    bool ok = true;
+    for (int k = 0; ok && k < pieces; ++k) {
+        {
+            std::unique_lock<std::mutex> lock(guard);
+            changed.wait(lock, [&] { return state[size_t(k)] != 0; });
+        }
+        const size_t slot = size_t(k % slots);
+        ok = state[size_t(k)] == 1;
+        if (!ok) break;
+        uint8_t* piece = buffers[slot]->data();
+        const uLong bytes = uLong(rowBytes * (firstRow[k + 1] - firstRow[k]));
+        check = k == 0 ? checks[slot] : adler32_combine(check, checks[slot], z_off_t(bytes));
+        if (k == 0) piece[0] = 0x78, piece[1] = 0x9c;  // deflate, 32 KiB window
+        if (k == pieces - 1) {
+            Put32(piece + lengths[slot], uint32_t(check));
+            lengths[slot] += kTail;
+        }
+        ok = write(piece, lengths[slot]);
+        {
+            std::lock_guard<std::mutex> lock(guard);
+            written = k + 1;
+        }
+        changed.notify_all();
     }
-    giveBack();
-    return true;
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        stop = !ok;
+    }
+    changed.notify_all();
+    for (auto& helper : helpers) helper.join();
+    for (auto& buffer : filteredBuffers) PieceMemory::Give(std::move(buffer));
+    for (auto& buffer : buffers) PieceMemory::Give(std::move(buffer));
+    return ok;
 }
 }  // namespace
 

@@ -406,6 +406,24 @@ TEST_F(OutputTargetsTest, NoticeSaysWhereThePictureWentAndActsOnIt) {
                        copied.thumbnail.GetBlue(245, 20)),
               wxColour(0, 0, 255));
 
+    // A screen's worth is picked down before it is averaged: the same halves, and a
+    // thin line (every pixel of 16 rows) still shows, paler.
+    wxImage screen(3840, 2160);
+    for (int y = 0; y < 2160; ++y)
+        for (int x = 0; x < 3840; ++x) {
+            const bool line = y >= 1000 && y < 1016;
+            line       ? screen.SetRGB(x, y, 0, 0, 0)
+            : x < 1920 ? screen.SetRGB(x, y, 255, 0, 0)
+                       : screen.SetRGB(x, y, 0, 0, 255);
+        }
+    const wxImage small = CaptureThumbnail(screen);
+    ASSERT_EQ(small.GetSize(), wxSize(256, 144));
+    EXPECT_EQ(wxColour(small.GetRed(10, 20), small.GetGreen(10, 20), small.GetBlue(10, 20)),
+              wxColour(255, 0, 0));
+    EXPECT_EQ(wxColour(small.GetRed(245, 20), small.GetGreen(245, 20), small.GetBlue(245, 20)),
+              wxColour(0, 0, 255));
+    EXPECT_LT(small.GetRed(10, 1008 * 144 / 2160), 200);
+
     Settings().targetType = CaptureTarget::File;
     SendToTargets(picture);
     ASSERT_EQ(notifier->notices.size(), 2u);

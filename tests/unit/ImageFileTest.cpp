@@ -297,6 +297,44 @@ TEST_F(ImageFileTest, ATallPictureInMorePiecesThanCoresReadsBackExactly) {
     EXPECT_EQ(0, std::memcmp(back.GetData(), tall.GetData(), size_t(width) * height * 3));
 }
 
+TEST_F(ImageFileTest, AWriteFailingPartOfTheWayStopsTheEncoder) {
+    // A stream that takes `room` bytes and then fails, as a disk that fills up: the
+    // writer says so, whether the failure comes in the first piece or later ones, while
+    // the cores are still compressing the next pieces.
+    class FillingStream : public wxOutputStream {
+    public:
+        explicit FillingStream(size_t room) : room(room) {}
+
+    protected:
+        size_t OnSysWrite(const void*, size_t size) override {
+            if (size > room) {
+                m_lasterror = wxSTREAM_WRITE_ERROR;
+                return 0;
+            }
+            room -= size;
+            return size;
+        }
+
+    private:
+        size_t room;
+    };
+    const int width = 1000, height = 12000;
+    wxImage tall(width, height, false);
+    unsigned char* p = tall.GetData();
+    unsigned noise = 5;
+    for (size_t i = 0; i < size_t(width) * height * 3; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        p[i] = (i / 3000) % 4 == 0 ? static_cast<unsigned char>(noise >> 24) : 0;
+    }
+    wxMemoryOutputStream whole;
+    ASSERT_TRUE(WritePngInPieces(tall, whole, 12));
+    const size_t size = size_t(whole.GetSize());
+    for (const size_t room : {size_t(100), size / 3, size - 20}) {
+        FillingStream filling(room);
+        EXPECT_FALSE(WritePngInPieces(tall, filling, 12)) << room;
+    }
+}
+
 TEST_F(ImageFileTest, PngKeepsAlphaAndMasksAndWhiteStaysWhiteInGrey) {
     wxImage picture = KnownPicture();
     picture.SetAlpha();

@@ -152,3 +152,35 @@ TEST(ScrollMotion, EdgeStripsThatChangeWhileTheContentMoves) {
 }
 
 }  // namespace
+
+// Steps grow from their first length to the longer one only after a step moved exactly
+// as far as asked; a step that went further (a word processor speeds up a long turn of
+// the wheel) keeps them at the first length for good; the end's short move changes
+// nothing; a step out of sight limits every length.
+TEST(ScrollMotion, StepsGrowOnlyWhileTheNotchesAddUp) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> steps;  // rows each step moved, rows it asked for
+        int32_t limit;                           // 0: none, after the steps
+        int32_t notches;                         // the next step's
+    } cases[] = {
+        {"as asked", {{600, 600}}, 0, 6},
+        {"as asked, then as asked", {{600, 600}, {720, 720}}, 0, 6},
+        {"further", {{640, 600}}, 0, 5},
+        {"further after growing", {{600, 600}, {760, 720}}, 0, 5},
+        {"further, then as asked", {{640, 600}, {600, 600}}, 0, 5},
+        {"short: the end", {{200, 600}}, 0, 5},
+        {"out of sight", {}, 3, 3},
+        {"out of sight after growing", {{600, 600}}, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StepNotches steps(5, 6);
+        for (const auto& [moved, asked] : c.steps) steps.Learn(asked, moved);
+        if (c.limit > 0) {
+            steps.Limit(c.limit);
+            steps.Learn(c.limit * 120, c.limit * 120);
+        }
+        EXPECT_EQ(steps.notches, c.notches);
+    }
+}

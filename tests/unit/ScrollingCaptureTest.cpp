@@ -328,8 +328,8 @@ TEST_F(ScrollingCaptureTest, AWindowThatTakesTheWheelScrollsByItAtThePickedPoint
         std::vector<std::string> log;
     } cases[] = {
         // 40 rows a notch, 350 rows between the bands: 6 notches a page (a quarter
-        // shown again). The turn up from 540 rows down passes out of sight: one more
-        // shows the top.
+        // shown again) until a step shows that the notches add up. The turn up from 540
+        // rows down passes out of sight: one more shows the top.
         {"from the top",
          true,
          {150, 300},
@@ -555,6 +555,7 @@ TEST_F(ScrollingCaptureTest, TheWheelIsFollowedUntilTheContentRests) {
         bool glow;
         int mostWaited;  // milliseconds in all: far below a fixed wait a page
         int pause = 0;
+        int start = 700;
     } cases[] = {
         {"a quick window", 500, 0, 0, false, 3500},
         {"a slow first redraw", 500, 900, 0, false, 4500},
@@ -562,6 +563,8 @@ TEST_F(ScrollingCaptureTest, TheWheelIsFollowedUntilTheContentRests) {
         {"a glow at the end", 500, 0, 0, true, 5000},
         // Longer than the quiet time of a settled page: not taken for the end of a step.
         {"a smooth scroll pausing halfway", 100, 0, 300, false, 9000, 200},
+        // At the top already: the turn up glows, and the first page waits for it to fade.
+        {"a glow, from the top", 500, 0, 0, true, 5000, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -572,7 +575,7 @@ TEST_F(ScrollingCaptureTest, TheWheelIsFollowedUntilTheContentRests) {
         fake->firstWheelLagMs = c.firstLag;
         fake->smoothScrollMs = c.smooth;
         fake->smoothPauseMs = c.pause;
-        fake->scrollPosition = fake->shownFrom = 700;
+        fake->scrollPosition = fake->shownFrom = c.start;
         fake->waitedMilliseconds = fake->lastWheelAt = 0;
         fake->scrollLog.clear();
         Settings().scrollInterval = c.interval;
@@ -599,6 +602,44 @@ TEST_F(ScrollingCaptureTest, TheWheelIsFollowedUntilTheContentRests) {
         EXPECT_LT(fake->waitedMilliseconds, c.mostWaited);
         if (c.glow) {
             EXPECT_GT(fake->wheelsPastEnd, 0);
+        }
+    }
+}
+
+// The last step moves the content less than it asks for: one notch more, sent as soon as
+// that move is at rest, confirms the end, and no further step follows. Where the last
+// step was a smooth scroll that only paused (its grab half drawn), the notch shows it
+// moving on, and the picture still has every row once.
+TEST_F(ScrollingCaptureTest, OneNotchConfirmsTheEndAfterAShortStep) {
+    struct Case {
+        const char* what;
+        int smooth, pause;
+        std::vector<std::string> log;
+    } cases[] = {
+        // 40 rows a notch: 6 notches, then 7 once the first step went as far as asked;
+        // 1,920 rows in seven steps, 80 in the eighth.
+        {"a quick window",
+         0,
+         0,
+         {"wheel 1", "wheel -40", "wheel 6", "wheel 7", "wheel 7", "wheel 7", "wheel 7", "wheel 7",
+          "wheel 7", "wheel 7", "wheel 1"}},
+        {"a smooth scroll pausing halfway", 300, 200, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowNode node = ScriptFeed(10000, 2000);
+        fake->wheelStep = 40;
+        fake->smoothScrollMs = c.smooth;
+        fake->smoothPauseMs = c.pause;
+        fake->scrollPosition = fake->shownFrom = 0;
+        fake->scrollLog.clear();
+        Settings().scrollInterval = 500;
+        Picture out;
+        ASSERT_TRUE(CaptureController::Get().ScrollByHook({&node, false}, out));
+        ASSERT_EQ(out.GetSize(), wxSize(290, 2350));
+        ExpectContent(out, 290, 2350);
+        if (!c.log.empty()) {
+            EXPECT_EQ(fake->scrollLog, c.log);
         }
     }
 }
