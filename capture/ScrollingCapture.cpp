@@ -424,7 +424,7 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         return std::clamp(3 * slowestReaction + ContentWatch::quietMilliseconds, shortestEndWait,
                           std::max(interval, shortestEndWait));
     };
-    // A move shorter than the step and at rest for the quiet time only: the content's
+    // A move shorter than the step and at rest for `shortMoveQuiet` only: the content's
     // end, or a smooth scroll paused on its way, whose grab may show rows not yet drawn.
     // One notch more tells which, at once: the wait for it goes on until the content has
     // stayed put as long as a step's answer takes, measured from `before` (the page
@@ -438,7 +438,7 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         cap.keySent(0, 0, reinterpret_cast<intptr_t>(&unused));
         ContentWatch::Step confirm =
             watch.AfterStep(before, endWait(), std::max(interval, longestSmoothScroll), endWait());
-        TraceCapture("end confirmed: motion %d by %d rows", int(confirm.motion.kind),
+        TraceCapture("notch for the end: motion %d by %d rows", int(confirm.motion.kind),
                      int(confirm.motion.rows));
         if (!confirm.grab.Ok()) return false;
         if (confirm.motion.kind == Motion::Moved && confirm.motion.rows == step.motion.rows) {
