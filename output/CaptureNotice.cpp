@@ -77,8 +77,8 @@ wxImage CaptureThumbnail(const wxImage& picture) {
     const int w = std::max(1, int(width * scale + 0.5)), h = std::max(1, int(height * scale + 0.5));
     if (w == width && h == height) return picture.Copy();
     // A large picture is first picked down to a few pixels for each of the thumbnail's:
-    // averaging every pixel of a 3840x2160 screen took a sixth of the capture's
-    // processor time, for a picture of 256 pixels.
+    // averaging every pixel of a 3840x2160 screen took up to a tenth of the capture's
+    // processor time, for a picture 256 pixels wide.
     if (width >= 2 * kThumbnailSamples * w && height >= 2 * kThumbnailSamples * h)
         return picture.Scale(w * kThumbnailSamples, h * kThumbnailSamples, wxIMAGE_QUALITY_NEAREST)
             .Scale(w, h, wxIMAGE_QUALITY_BOX_AVERAGE);

@@ -269,7 +269,7 @@ struct CompressorFree {
 // Memory for the pieces, kept from one picture to the next: fresh memory costs a page
 // fault and the kernel's zeroing of each page on its first write, about as long as
 // filtering the rows. Up to kKeptBytes stays kept (a 3840x2160 screen's pieces on two
-// cores take 16 MiB); larger needs (a long scrolling capture on many cores) are mapped
+// cores take 20 MiB); larger needs (a long scrolling capture on many cores) are mapped
 // and given back as before.
 constexpr size_t kKeptBytes = size_t(48) << 20;
 class PieceMemory {
