@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <thread>
 #include <vector>
 #if defined(__x86_64__) || defined(__i386__)
@@ -187,6 +188,9 @@ bool ToRgb(const XImage& image, const Visual* visual, wxImage& out,
         // Written in place: fresh memory is zeroed by the kernel page by page, which
         // took longer than the conversion at 3840x2160.
         out = *reusable;
+        // Now the latest grab: it moves to the end, so the oldest stays first to go.
+        const auto at = std::prev(reusable.base());
+        std::rotate(at, std::next(at), kept->end());
     } else if (!overwrite) {
         if (!out.Create(image.width, image.height, false)) return false;
         // A full screen's thousands of first touches, one page fault each, took about as
