@@ -125,6 +125,10 @@ constexpr int firstMoveWait = 1500;
 // move to start before the content counts as at its end.
 constexpr int longestSmoothScroll = 1000;
 constexpr int shortestEndWait = 250;
+// How long a move shorter than its step must stay unchanged before the notch that
+// confirms the end goes out: three frames of a smooth scroll. Too soon costs only time
+// (the notch shows the content moving on, and a step more).
+constexpr int shortMoveQuiet = 50;
 // The widest strip at the left or right edge left out for changing on its own (a scroll
 // bar beside a bar of tabs, as in a word processor).
 constexpr int maxEdgeStrip = 64;
@@ -404,15 +408,14 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         return step;
     };
     // A step's own wait: a move shorter than the step (the content's end, or a smooth
-    // scroll paused on its way) stops it after the quiet time, and the notch that
+    // scroll paused on its way) stops it after `shortMoveQuiet`, and the notch that
     // confirms the end tells which it was; once a pause was seen, such a move waits as
     // long as a pause may last instead, as every further notch would cost a pause more.
     bool pausing = false;
     auto settleStep = [&](const ContentWatch::Grab& before, int longest, int expected) {
-        ContentWatch::Step step =
-            watch.AfterStep(before, longest, std::max(interval, longestSmoothScroll),
-                            ContentWatch::pausedMilliseconds, expected,
-                            pausing ? -1 : ContentWatch::quietMilliseconds);
+        ContentWatch::Step step = watch.AfterStep(
+            before, longest, std::max(interval, longestSmoothScroll),
+            ContentWatch::pausedMilliseconds, expected, pausing ? -1 : shortMoveQuiet);
         slowestReaction = std::max(slowestReaction, step.reaction);
         return step;
     };
@@ -421,7 +424,7 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         return std::clamp(3 * slowestReaction + ContentWatch::quietMilliseconds, shortestEndWait,
                           std::max(interval, shortestEndWait));
     };
-    // A move shorter than the step and at rest for the quiet time only: the content's
+    // A move shorter than the step and at rest for `shortMoveQuiet` only: the content's
     // end, or a smooth scroll paused on its way, whose grab may show rows not yet drawn.
     // One notch more tells which, at once: the wait for it goes on until the content has
     // stayed put as long as a step's answer takes, measured from `before` (the page
@@ -435,7 +438,7 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         cap.keySent(0, 0, reinterpret_cast<intptr_t>(&unused));
         ContentWatch::Step confirm =
             watch.AfterStep(before, endWait(), std::max(interval, longestSmoothScroll), endWait());
-        TraceCapture("end confirmed: motion %d by %d rows", int(confirm.motion.kind),
+        TraceCapture("notch for the end: motion %d by %d rows", int(confirm.motion.kind),
                      int(confirm.motion.rows));
         if (!confirm.grab.Ok()) return false;
         if (confirm.motion.kind == Motion::Moved && confirm.motion.rows == step.motion.rows) {
