@@ -305,6 +305,7 @@ bool FrameInPlace(Picture& picture, const FrameStyle& style) {
 bool CaptureController::CaptureScrolling(const WindowHit& hit, Picture& out) {
     if (!hit.node) return false;
     WindowNode& node = *hit.node;
+    platform::Get().ReleaseKeptMemory();
     platform::Get().BringWindowForward(node.hwnd);
     if (node.vScroll.max <= 0 || node.vScroll.page == 0) return ScrollByHook(hit, out);
 

@@ -68,6 +68,9 @@ public:
     // Copies `area` of the screen as it shows now into `out` (RGB, area's size).
     // False when the area does not lie wholly on the screen or the copy fails.
     virtual bool GrabScreenArea(const wxRect& area, wxImage& out) = 0;
+    // Lets go of memory kept to make the next full-screen grab faster, where nothing else
+    // holds it: a long capture about to grow a large picture needs it more.
+    virtual void ReleaseKeptMemory() {}
     // Copies `area` of the screen as it shows now into `screen`, a picture of the whole
     // screen from GrabScreenArea, at its place (a part drawn again since that grab).
     // False when the area does not lie wholly on the screen and the picture.

@@ -55,6 +55,8 @@ public:
     wxSize ScreenSize() override;
     int ScreenDepth() override;
     bool GrabScreenArea(const wxRect& area, wxImage& out) override;
+    void ReleaseKeptMemory() override;
+    size_t KeptScreenCount() const { return keptScreens.size(); }
     bool GrabScreenAreaInto(const wxRect& area, wxImage& screen) override;
     bool ReadCursor(CursorImage& cursor) override;
 

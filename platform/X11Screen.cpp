@@ -404,6 +404,15 @@ int X11Platform::ScreenDepth() {
     return display ? DefaultDepth(display, DefaultScreen(display)) : 0;
 }
 
+void X11Platform::ReleaseKeptMemory() {
+    keptScreens.erase(std::remove_if(keptScreens.begin(), keptScreens.end(),
+                                     [](const wxImage& picture) {
+                                         const wxObjectRefData* own = picture.GetRefData();
+                                         return !own || own->GetRefCount() == 1;
+                                     }),
+                      keptScreens.end());
+}
+
 bool X11Platform::GrabScreenArea(const wxRect& area, wxImage& out) {
     Display* display = XDisplay();
     lastGrabUsedSharedMemory = false;

@@ -118,6 +118,17 @@ TEST(PaintSourcePlatform, FullScreenGrabReusesOnlyMemoryNoPictureHolds) {
     ASSERT_TRUE(X11().GrabScreenArea(screenArea, again));
     EXPECT_EQ(again.GetData(), memory);
     EXPECT_EQ(Mismatches(root, again), 0);
+
+    // Memory kept for later grabs is let go where nothing else holds it; a picture still
+    // held stays whole.
+    const wxImage againBefore = again.Copy();
+    X11().ReleaseKeptMemory();
+    EXPECT_EQ(X11().KeptScreenCount(), 1u);
+    EXPECT_EQ(0, std::memcmp(againBefore.GetData(), again.GetData(),
+                             again.GetWidth() * 3LL * again.GetHeight()));
+    again = wxImage();
+    X11().ReleaseKeptMemory();
+    EXPECT_EQ(X11().KeptScreenCount(), 0u);
     XDestroyWindow(display, cover);
     XSync(display, False);
 }
