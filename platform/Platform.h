@@ -73,7 +73,8 @@ public:
     virtual void ReleaseKeptMemory() {}
     // Copies `area` of the screen as it shows now into `screen`, a picture of the whole
     // screen from GrabScreenArea, at its place (a part drawn again since that grab).
-    // False when the area does not lie wholly on the screen and the picture.
+    // False when the area does not lie wholly on both the screen and the picture, or when
+    // the copy fails.
     virtual bool GrabScreenAreaInto(const wxRect& area, wxImage& screen);
     // False when there is no current cursor image.
     virtual bool ReadCursor(CursorImage& cursor) = 0;

@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <thread>
-#include <utility>
 
 #include "platform/X11Platform.h"
 #include "support/TestEnvironment.h"
@@ -56,32 +55,30 @@ long long Others(const wxRect& area, unsigned char r, unsigned char g, unsigned 
     return Others(picture, area, r, g, b);
 }
 
+// The place every test uncovers, and the part of it checked: well inside, wherever the
+// window manager's frame puts the windows.
+const wxRect place(300, 250, 240, 160);
+const wxRect area = wxRect(place).Deflate(40);
+
 // A program that redraws `place` in strips over about 100 ms, in 30c060, under a cover
-// of another colour; its pid and the cover's.
-std::pair<long, long> CoveredSlowPainter(const wxRect& place) {
+// of another colour that leaves once the repaint watch runs; the program's pid.
+long UncoveredSlowPainter() {
     const wxString where =
         wxString::Format("%d %d %d %d", place.x, place.y, place.width, place.height);
-    // Checked well inside, wherever the window manager's frame puts the two windows.
-    const wxRect area = wxRect(place).Deflate(40);
     const long painter = wxExecute(Fixture("slow_paint_window", where + " 30c060"), wxEXEC_ASYNC);
     EXPECT_TRUE(WaitFor([&] { return Others(area, 0x30, 0xc0, 0x60) == 0; }));
     const long cover = wxExecute(Fixture("solid_window", where + " 2040d0"), wxEXEC_ASYNC);
-    EXPECT_TRUE(WaitFor([&] { return Others(area, 0x20, 0x40, 0xd0) == 0; }));
-    return {painter, cover};
+    EXPECT_TRUE(cover > 0 && WaitFor([&] { return Others(area, 0x20, 0x40, 0xd0) == 0; }));
+    X11().WatchRepaints();
+    if (cover > 0) wxKill(cover, wxSIGKILL);
+    return painter;
 }
 
 }  // namespace
 
 TEST(RepaintPlatformTest, WaitLastsUntilTheUncoveredProgramHasRedrawnEverything) {
-    // A program that redraws in strips over about 100 ms, under a cover of another colour.
-    const wxRect place(300, 250, 240, 160);
-    const wxRect area = wxRect(place).Deflate(40);
-    const auto [painter, cover] = CoveredSlowPainter(place);
+    const long painter = UncoveredSlowPainter();
     ASSERT_GT(painter, 0);
-    ASSERT_GT(cover, 0);
-
-    X11().WatchRepaints();
-    wxKill(cover, wxSIGKILL);
     // A generous quiet time: the painter's 10 ms gaps must not end the wait on a busy
     // machine, while its whole redraw must.
     X11().WaitRepainted(wxRegion(area), 1000, 20000);
@@ -93,14 +90,8 @@ TEST(RepaintPlatformTest, WaitLastsUntilTheUncoveredProgramHasRedrawnEverything)
 // again after: the picture, and the overlay's server-side copy made from it, show it
 // fully drawn.
 TEST(RepaintPlatformTest, WorkRunsDuringTheWaitAndThePlaceIsGrabbedAgainAfterIt) {
-    const wxRect place(300, 250, 240, 160);
-    const wxRect area = wxRect(place).Deflate(40);
-    const auto [painter, cover] = CoveredSlowPainter(place);
+    const long painter = UncoveredSlowPainter();
     ASSERT_GT(painter, 0);
-    ASSERT_GT(cover, 0);
-
-    X11().WatchRepaints();
-    wxKill(cover, wxSIGKILL);
     wxImage screen;
     long long notYetDrawn = -1;
     X11().WaitRepaintedWhile(wxRegion(area), 1000, 20000, [&] {
