@@ -374,7 +374,9 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
     constexpr size_t kHead = 2, kTail = 4;
     const auto room = [](std::unique_ptr<platform::LargeBuffer>& buffer, size_t bytes) {
         if (!buffer || buffer->size() < bytes) {
-            PieceMemory::Give(std::move(buffer));
+            // Let go first, not kept: held beside its larger successor, a buffer outgrown by
+            // the last piece added a piece's worth to a long capture's peak.
+            buffer.reset();
             buffer = PieceMemory::Take(bytes);
         }
         return buffer->data();
