@@ -21,7 +21,7 @@ CommandLineRequest Failure(const wxString& error) {
 // An argument as the messages show it: not UTF-8, byte for byte rather than not at all.
 wxString Shown(const std::string& argument) {
     const wxString text = wxString::FromUTF8(argument);
-    if (!text.empty() || argument.empty()) return text;
+    if ((!text.empty() && IsUnicodeText(text)) || argument.empty()) return text;
     return wxString(argument.c_str(), wxConvISO8859_1);
 }
 

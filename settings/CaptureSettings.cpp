@@ -294,8 +294,8 @@ bool NextLine(std::istream& in, std::string& line) {
     return !line.empty();
 }
 
-// The toolkit's UTF-8 reader lets through sequences past the last code point (U+10FFFF)
-// and encoded surrogates, which its writer then refuses to write back.
+}  // namespace
+
 bool IsUnicodeText(const wxString& text) {
     for (const wxUniChar c : text) {
         const wxUint32 code = c.GetValue();
@@ -303,6 +303,8 @@ bool IsUnicodeText(const wxString& text) {
     }
     return true;
 }
+
+namespace {
 
 // The store file's text, keeping only the lines that are readable text: a line
 // with binary bytes is dropped alone instead of costing every other setting. A

@@ -53,6 +53,11 @@ constexpr long long MaxLastUpdate = 253402300799LL;  // the end of the year 9999
 constexpr int MaxCaptureDelay = 60;                  // seconds
 }  // namespace SettingLimits
 
+// False for text holding what is no code point: the toolkit's UTF-8 reader lets through
+// sequences past the last one (U+10FFFF) and encoded surrogates, which its writer then
+// refuses to write back.
+bool IsUnicodeText(const wxString& text);
+
 // A page interval typed or stored: 1 to MaxScrollInterval, below 1 the 200 ms pause.
 int BoundedScrollInterval(long long milliseconds);
 

@@ -51,6 +51,9 @@ TEST(CommandLine, ReadsWhatTheStartAsksFor) {
         EXPECT_EQ(request.captureMode, c.mode) << line;
     }
     EXPECT_EQ(ParseCommandLine({"--bogus=1"}).error, "unknown option '--bogus=1'");
+    // Bytes past the last code point are shown byte for byte, as any other that is not UTF-8.
+    EXPECT_EQ(ParseCommandLine({"--x=\xf4\x9b\x9a\x93"}).error,
+              "unknown option '--x=\xc3\xb4\xc2\x9b\xc2\x9a\xc2\x93'");
 }
 
 // --edit goes with a capture asked for, and only with one.
