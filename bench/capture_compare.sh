@@ -54,7 +54,7 @@ line() {  # name, file, times...
         "$(median "$@")" "$(printf '%s\n' "$@" | sort -n | head -1)" \
         "$(printf '%s\n' "$@" | sort -n | tail -1)" "$(awk -v b="$(stat -c %s "$file")" 'BEGIN { print b / 1e6 }')"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", a / b }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3fx", a / b }'; }
 peak() { awk '/VmHWM/ { print $2 }' "/proc/$1/status"; }  # kB
 
 # Our program's key, then each peer, in turns.

@@ -3,17 +3,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <utility>
 
 #include "platform/Platform.h"
 
 namespace {
-
-bool SamePixels(const Picture& a, const Picture& b) {
-    return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
-           std::memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3) == 0;
-}
 
 // Time since it was made: the waits asked for, or the platform's clock when it ran
 // further (grabs take time too).
@@ -39,7 +33,7 @@ private:
 }  // namespace
 
 bool ContentWatch::SameGrabs(const Grab& a, const Grab& b) {
-    return SamePixels(a.picture, b.picture);
+    return a.Ok() && b.Ok() && a.whole == b.whole;
 }
 
 ContentWatch::ContentWatch(const wxRect& area, std::function<void(int)> wait)
@@ -57,7 +51,10 @@ ContentWatch::Grab ContentWatch::Take(Picture spare) const {
     grab.picture = spare;
     spare = Picture();
     if (!platform::Get().GrabLiveArea(area, grab.picture)) grab.picture = Picture();
-    if (grab.Ok()) grab.prints = PrintRows(grab.picture, measureLeft, measureRight);
+    if (grab.Ok()) {
+        grab.prints = PrintRows(grab.picture, measureLeft, measureRight);
+        grab.whole = PrintWhole(grab.picture, grab.prints, measureLeft, measureRight);
+    }
     return grab;
 }
 
@@ -65,22 +62,24 @@ ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest, int 
                                            int quietFor, int expected, int shortQuietFor) const {
     Elapsed elapsed(wait);
     Step step;
+    // The grab before is compared by its prints alone: its pixels are written over by
+    // the next one, so one picture's memory serves all grabs (a long capture's peak).
     Grab last;
-    Picture spare;  // the grab before last, written over by the next one
+    bool grabbed = false;
     int lastAt = 0, sameFor = 0, stillFor = 0, movedAt = -1, next = pollMilliseconds;
     for (;;) {
         const int at = elapsed.Wait(next);
-        Grab now = Take(std::exchange(spare, Picture()));
+        Grab now = Take(std::exchange(last.picture, Picture()));
         if (!now.Ok()) return step;
         step.motion = MeasureMotion(before.prints, now.prints);
         if (step.motion.kind != Motion::Still && movedAt < 0) movedAt = at;
-        if (last.Ok()) {
-            const bool same = SamePixels(last.picture, now.picture);
+        if (grabbed) {
+            const bool same = last.whole == now.whole;
             const bool still = same || MeasureMotion(last.prints, now.prints).kind == Motion::Still;
             sameFor = same ? sameFor + at - lastAt : 0;
             stillFor = still ? stillFor + at - lastAt : 0;
         }
-        spare = std::move(last.picture);
+        grabbed = true;
         last = std::move(now);
         lastAt = at;
         const bool there =
@@ -104,13 +103,12 @@ ContentWatch::Step ContentWatch::AfterStep(const Grab& before, int longest, int 
 ContentWatch::Grab ContentWatch::Quiet(int longest) const {
     Elapsed elapsed(wait);
     Grab last = Take();
-    Picture spare;
     int lastAt = 0, sameFor = 0;
     while (last.Ok() && lastAt < longest && sameFor < quietMilliseconds) {
         const int at = elapsed.Wait(pollMilliseconds);
-        Grab now = Take(std::exchange(spare, Picture()));
-        sameFor = SamePixels(last.picture, now.picture) ? sameFor + at - lastAt : 0;
-        spare = std::move(last.picture);
+        const uint64_t before = last.whole;
+        Grab now = Take(std::exchange(last.picture, Picture()));
+        sameFor = now.Ok() && now.whole == before ? sameFor + at - lastAt : 0;
         last = std::move(now);
         lastAt = at;
     }

@@ -19,6 +19,7 @@ public:
     struct Grab {
         Picture picture;               // the whole area
         std::vector<uint64_t> prints;  // its rows, over the measured columns
+        uint64_t whole = 0;            // all of its pixels (PrintWhole)
         bool Ok() const { return picture.IsOk(); }
     };
     struct Step {

@@ -16,6 +16,19 @@ uint64_t Mix(uint64_t h) {
     return h ^ (h >> 33);
 }
 
+uint64_t HashBytes(const unsigned char* bytes, size_t count) {
+    uint64_t h = 0x9e3779b97f4a7c15ULL ^ count;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        h = (h ^ word) * 0x100000001b3ULL;
+        h ^= h >> 29;
+    }
+    for (; i < count; ++i) h = (h ^ bytes[i]) * 0x100000001b3ULL;
+    return Mix(h);
+}
+
 struct RunStart {
     uint64_t key;
     int32_t row;
@@ -60,19 +73,28 @@ std::vector<uint64_t> PrintRows(const Picture& grab, int left, int right) {
     prints.resize(size_t(grab.GetHeight()));
     const unsigned char* row = grab.GetData() + size_t(left) * 3;
     for (uint64_t& print : prints) {
-        uint64_t h = 0x9e3779b97f4a7c15ULL ^ bytes;
-        size_t i = 0;
-        for (; i + 8 <= bytes; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, row + i, 8);
-            h = (h ^ word) * 0x100000001b3ULL;
-            h ^= h >> 29;
-        }
-        for (; i < bytes; ++i) h = (h ^ row[i]) * 0x100000001b3ULL;
-        print = Mix(h);
+        print = HashBytes(row, bytes);
         row += stride;
     }
     return prints;
+}
+
+uint64_t PrintWhole(const Picture& grab, const std::vector<uint64_t>& prints, int left,
+                    int right) {
+    if (!grab.IsOk() || prints.size() != size_t(grab.GetHeight())) return 0;
+    const int width = grab.GetWidth();
+    left = std::clamp(left, 0, width);
+    right = std::clamp(right, left, width);
+    const size_t stride = size_t(width) * 3;
+    uint64_t whole = Mix(uint64_t(width) << 32 | uint32_t(grab.GetHeight()));
+    const unsigned char* row = grab.GetData();
+    for (const uint64_t print : prints) {
+        const uint64_t edges =
+            HashBytes(row, size_t(left) * 3) ^ Mix(HashBytes(row + right * 3, stride - right * 3));
+        whole = Mix(whole ^ print) + edges;
+        row += stride;
+    }
+    return whole;
 }
 
 Motion MeasureMotion(const std::vector<uint64_t>& before, const std::vector<uint64_t>& after) {

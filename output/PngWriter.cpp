@@ -274,8 +274,9 @@ struct CompressorFree {
 constexpr size_t kKeptBytes = size_t(48) << 20;
 class PieceMemory {
 public:
-    // At least `bytes`, perhaps holding an earlier picture's bytes.
-    static std::unique_ptr<platform::LargeBuffer> Take(size_t bytes) {
+    // At least `bytes`, perhaps holding an earlier picture's bytes; `whole` when they
+    // will all be written.
+    static std::unique_ptr<platform::LargeBuffer> Take(size_t bytes, bool whole) {
         {
             std::lock_guard<std::mutex> lock(guard);
             auto best = kept.end();
@@ -291,7 +292,7 @@ public:
         }
         // Not rounded up to whole large pages: one touched for a piece's last few bytes took
         // memory worth a fifth of a 10,000-row capture at its peak.
-        return std::make_unique<platform::LargeBuffer>(bytes);
+        return std::make_unique<platform::LargeBuffer>(bytes, whole);
     }
 
     static void Give(std::unique_ptr<platform::LargeBuffer> buffer) {
@@ -372,20 +373,20 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
     std::condition_variable changed;
     // Room before the first piece for the zlib header and after the last for the check.
     constexpr size_t kHead = 2, kTail = 4;
-    const auto room = [](std::unique_ptr<platform::LargeBuffer>& buffer, size_t bytes) {
+    const auto room = [](std::unique_ptr<platform::LargeBuffer>& buffer, size_t bytes, bool whole) {
         if (!buffer || buffer->size() < bytes) {
             // Let go first, not kept: held beside its larger successor, a buffer outgrown by
             // the last piece added a piece's worth to a long capture's peak.
             buffer.reset();
-            buffer = PieceMemory::Take(bytes);
+            buffer = PieceMemory::Take(bytes, whole);
         }
         return buffer->data();
     };
     const auto encode = [&](int k, int worker) {
         const size_t slot = size_t(k % slots);
         const size_t bytes = rowBytes * (firstRow[k + 1] - firstRow[k]);
-        // Written whole before it is read, as the pieces' buffers.
-        uint8_t* data = room(filteredBuffers[size_t(worker)], bytes);
+        // Written whole before it is read: large pages.
+        uint8_t* data = room(filteredBuffers[size_t(worker)], bytes, true);
         if (!data) return false;
         FilterStrip(source, filters, firstRow[k], firstRow[k + 1], data);
         std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(
@@ -396,7 +397,8 @@ bool EncodeOnCores(const RowSource& source, int filters, int height, int level, 
         const size_t head = k == 0 ? kHead : 0;
         const size_t most =
             head + libdeflate_deflate_compress_bound(compressor.get(), bytes) + 5 + kTail;
-        uint8_t* piece = room(buffers[slot], most);
+        // Compressed text fills a tenth of its room: small pages only.
+        uint8_t* piece = room(buffers[slot], most, false);
         if (!piece) return false;
         size_t length = libdeflate_deflate_compress(compressor.get(), data, bytes, piece + head,
                                                     most - head - 5 - kTail);
@@ -475,14 +477,18 @@ bool WritePngInPieces(const wxImage& image, wxOutputStream& stream, int pieces) 
 
     // Pieces of 2 MiB at least: each starts its dictionary afresh, which costs a
     // little size (0.1% on a 1920x1080 desktop). One a core, and more of them on a tall
-    // picture (a long scrolling capture): only a round's pieces are held at once.
+    // picture (a long scrolling capture): only a round's pieces are held at once. A small
+    // screen's picture is still shared among the cores, in pieces of 1 MiB at least: in
+    // one piece, one core did all the work at 1280x800.
     const size_t bytes = (source.RowBytes() + 1) * height;
     const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     if (pieces <= 0) {
         const size_t pieceBytes =
             std::clamp(bytes / (kRoundShare * cores), kLeastPieceBytes, kMostPieceBytes);
         const size_t most = std::max<size_t>(cores, (bytes + pieceBytes - 1) / pieceBytes);
-        pieces = int(std::clamp<size_t>(std::min<size_t>(bytes >> 21, height), 1, most));
+        const size_t shared = std::min<size_t>(size_t(cores), bytes >> 20);
+        pieces = int(std::clamp<size_t>(std::min<size_t>(std::max(bytes >> 21, shared), height),
+                                        1, most));
     }
     pieces = std::min(pieces, height);  // a row at least in each
 

@@ -10,13 +10,13 @@ namespace {
 constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
 }
 
-LargeBuffer::LargeBuffer(size_t size) {
+LargeBuffer::LargeBuffer(size_t size, bool largePages) {
     if (size == 0) return;
     void* at = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (at == MAP_FAILED) return;
     bytes = static_cast<uint8_t*>(at);
     length = size;
-    PreferLargePages(bytes, length);
+    if (largePages) PreferLargePages(bytes, length);
 }
 
 LargeBuffer::~LargeBuffer() {

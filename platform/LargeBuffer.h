@@ -8,11 +8,13 @@ namespace platform {
 
 // Uninitialised bytes. A picture's worth of ordinary 4 KiB pages costs one page fault
 // each on first touch (thousands for a full screen, a noticeable share of saving it);
-// the kernel is asked to back these with 2 MiB pages instead. Empty (data() null) when
-// the memory cannot be had.
+// the kernel is asked to back these with 2 MiB pages instead, unless `largePages` is
+// false: a large page is taken whole at its first touch, so memory written only in part
+// (compressed bytes, in room for the worst case) would hold pages it never uses. Empty
+// (data() null) when the memory cannot be had.
 class LargeBuffer {
 public:
-    explicit LargeBuffer(size_t bytes);
+    explicit LargeBuffer(size_t bytes, bool largePages = true);
     ~LargeBuffer();
     LargeBuffer(const LargeBuffer&) = delete;
     LargeBuffer& operator=(const LargeBuffer&) = delete;

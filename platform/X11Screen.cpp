@@ -165,6 +165,12 @@ int ShuffleToRgb(const unsigned char*, unsigned char*, int) {
 // three for their Edit button, so the fourth back is free again by the next grab.
 constexpr size_t kKeptScreens = 4;
 
+// Whether nothing but this one handle holds the picture's memory.
+bool HeldOnlyHere(const wxImage& picture) {
+    const wxObjectRefData* own = picture.GetRefData();
+    return own && own->GetRefCount() == 1;
+}
+
 // Converts a true-colour image to RGB; the common 32-bit layout takes a fast path.
 // `kept`, when given, holds the picture memory of earlier grabs: one of the size that
 // nothing else holds any more is reused, and otherwise the new picture's is kept for a
@@ -173,10 +179,8 @@ bool ToRgb(const XImage& image, const Visual* visual, wxImage& out,
            std::vector<wxImage>* kept = nullptr) {
     if (!visual || (visual->c_class != TrueColor && visual->c_class != DirectColor)) return false;
     const auto unshared = [&image](const wxImage& picture) {
-        const wxObjectRefData* own = picture.GetRefData();
-        return picture.IsOk() && picture.GetWidth() == image.width &&
-               picture.GetHeight() == image.height && !picture.HasAlpha() && !picture.HasMask() &&
-               own && own->GetRefCount() == 1;
+        return HeldOnlyHere(picture) && picture.GetWidth() == image.width &&
+               picture.GetHeight() == image.height && !picture.HasAlpha() && !picture.HasMask();
     };
     // A picture of the size that nothing else holds is written over (a scrolling capture
     // grabs its page area over and over): no new memory, no first touches.
@@ -407,8 +411,7 @@ int X11Platform::ScreenDepth() {
 void X11Platform::ReleaseKeptMemory() {
     keptScreens.erase(std::remove_if(keptScreens.begin(), keptScreens.end(),
                                      [](const wxImage& picture) {
-                                         const wxObjectRefData* own = picture.GetRefData();
-                                         return !own || own->GetRefCount() == 1;
+                                         return !picture.IsOk() || HeldOnlyHere(picture);
                                      }),
                       keptScreens.end());
 }

@@ -2,6 +2,7 @@
 // edges, and the edge strips that change on their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "capture/ScrollMotion.h"
@@ -74,6 +75,37 @@ TEST(ScrollMotion, MeasuresTheMoveOfTheContentRows) {
         if (c.kind == Motion::Moved) {
             EXPECT_EQ(motion.rows, c.rows);
         }
+    }
+}
+
+TEST(ScrollMotion, TheWholePrintTellsAnyPixelApart) {
+    // Grabs are compared by this print alone (their pixels are not kept): a pixel changed
+    // anywhere, inside the measured columns or in the edge strips left out of them, or
+    // rows in another order, must give another print.
+    auto whole = [](const Picture& p) {
+        return PrintWhole(p, PrintRows(p, 16, width - 16), 16, width - 16);
+    };
+    const Picture base = View(70, 20);
+    EXPECT_EQ(whole(base), whole(View(70, 20)));
+    struct Case {
+        const char* what;
+        std::function<void(Picture&)> change;
+    } cases[] = {
+        {"a left-edge pixel", [](Picture& p) { p.GetData()[(150 * width + 3) * 3] ^= 1; }},
+        {"a right-edge pixel", [](Picture& p) { p.GetData()[(width - 1) * 3 + 2] ^= 0x80; }},
+        {"a measured pixel", [](Picture& p) { p.GetData()[(199 * width + 60) * 3 + 1] ^= 4; }},
+        {"two rows swapped",
+         [](Picture& p) {
+             unsigned char* data = p.GetData();
+             std::swap_ranges(data + 30 * width * 3, data + 31 * width * 3, data + 45 * width * 3);
+         }},
+        {"moved by a row", [](Picture& p) { p = View(71, 20); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Picture changed = base.Copy();
+        c.change(changed);
+        EXPECT_NE(whole(changed), whole(base));
     }
 }
 
