@@ -79,8 +79,7 @@ std::vector<uint64_t> PrintRows(const Picture& grab, int left, int right) {
     return prints;
 }
 
-uint64_t PrintWhole(const Picture& grab, const std::vector<uint64_t>& prints, int left,
-                    int right) {
+uint64_t PrintWhole(const Picture& grab, const std::vector<uint64_t>& prints, int left, int right) {
     if (!grab.IsOk() || prints.size() != size_t(grab.GetHeight())) return 0;
     const int width = grab.GetWidth();
     left = std::clamp(left, 0, width);

@@ -12,8 +12,7 @@ std::vector<uint64_t> PrintRows(const Picture& grab, int left, int right);
 // One print for all of a grab's pixels: its row `prints` over [left, right) with the
 // columns outside them. Two grabs with the same print count as the same pixels, so a
 // grab need not be kept to be compared with the next.
-uint64_t PrintWhole(const Picture& grab, const std::vector<uint64_t>& prints, int left,
-                    int right);
+uint64_t PrintWhole(const Picture& grab, const std::vector<uint64_t>& prints, int left, int right);
 
 // What the content did between two grabs of the same area.
 struct Motion {

@@ -26,11 +26,12 @@ namespace {
 // the choices on desktops of text, program text, photos and flat windows. Each row takes
 // the filter whose output looks cheapest (see Cost), and a piece of rows is compressed at
 // a level chosen by how much of it the filters turned into zeros: text, program text and
-// flat areas (three quarters zeros and more; half beside a photo) gain 3 to 8% from the
-// lazy matching of level 6 at little cost, as they compress fast at any level; a photo
-// (a tenth zeros) takes several times level 1's time there, and level 2 comes within 2%
-// of level 6 (level 1 leaves its files 4% larger).
-constexpr int kLevel = 6, kNoisyLevel = 2;
+// flat areas (three quarters zeros and more; half beside a photo) gain 3 to 8% from
+// lazy matching at little cost, as they compress fast at any level, and level 7's deeper
+// search takes another 0.3 to 5% off level 6's files (text; flat windows) for about 5%
+// more time; a photo (a tenth zeros) takes several times level 1's time there, and
+// level 2 comes within 2% of level 6 (level 1 leaves its files 4% larger).
+constexpr int kLevel = 7, kNoisyLevel = 2;
 constexpr double kNoisyZeros = 0.3;
 constexpr int kNone = 0x08;
 constexpr int kFilters = 0xf8;  // all five
@@ -342,7 +343,7 @@ int LevelFor(const uint8_t* data, size_t bytes) {
 // whole buffers only), then takes the next piece; the streams are joined. The calling
 // thread hands the pieces to `write` in order as they are done (the first piece starts
 // with the zlib header, the last ends with the check value). A core goes on to the next
-// piece without waiting for the others (a piece of text at level 6 and one of photo at
+// piece without waiting for the others (a piece of text at level 7 and one of photo at
 // level 2 take different times), as long as no more than one piece a core, and one
 // more, waits to be written: only those are held at once, compressed, beside the
 // picture. `pieces` >= 1; `level` -1 chooses a level for each piece.
@@ -487,8 +488,8 @@ bool WritePngInPieces(const wxImage& image, wxOutputStream& stream, int pieces) 
             std::clamp(bytes / (kRoundShare * cores), kLeastPieceBytes, kMostPieceBytes);
         const size_t most = std::max<size_t>(cores, (bytes + pieceBytes - 1) / pieceBytes);
         const size_t shared = std::min<size_t>(size_t(cores), bytes >> 20);
-        pieces = int(std::clamp<size_t>(std::min<size_t>(std::max(bytes >> 21, shared), height),
-                                        1, most));
+        pieces = int(
+            std::clamp<size_t>(std::min<size_t>(std::max(bytes >> 21, shared), height), 1, most));
     }
     pieces = std::min(pieces, height);  // a row at least in each
 
