@@ -492,7 +492,7 @@ void EditorCanvas::OnMotion(wxMouseEvent& event) {
         case Drag::Draw: {
             const wxRect before = drawing->Bounds();
             drawing->DragTo(at);
-            RefreshPicture(before.Union(drawing->Bounds()));
+            RefreshPicture(drawing->DraggedArea(before));
             break;
         }
         case Drag::Move:

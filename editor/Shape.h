@@ -56,6 +56,8 @@ public:
     // While the shape is drawn: the pointer is at `at` (rectangles and lines move
     // their second corner, strokes add a point).
     virtual void DragTo(const wxPoint2DDouble& at);
+    // The picture pixels that the last DragTo may have changed, given Bounds() before it.
+    virtual wxRect DraggedArea(const wxRect& before) const { return before.Union(Bounds()); }
     // A shape too small to mean anything (a click without a drag) is not kept.
     virtual bool IsEmpty() const;
 

@@ -51,6 +51,21 @@ void PenShape::DragTo(const wxPoint2DDouble& at) {
     points.push_back(at);
 }
 
+wxRect PenShape::DraggedArea(const wxRect&) const {
+    // The newest segment only: round joins and caps keep the stroke within half its width
+    // of its path, and a long stroke repainted whole at every motion lagged behind the
+    // pointer on a large picture. (Elsewhere the grown path's antialiasing may differ by
+    // a few levels until the drag's end repaints the whole stroke.)
+    if (points.empty()) return wxRect();
+    const wxPoint2DDouble& to = points.back();
+    const wxPoint2DDouble& from = points.size() > 1 ? points[points.size() - 2] : to;
+    wxRect2DDouble box(std::min(from.m_x, to.m_x), std::min(from.m_y, to.m_y),
+                       std::abs(to.m_x - from.m_x), std::abs(to.m_y - from.m_y));
+    const double spread = width / 2 + 1;
+    box.Inset(-spread, -spread);
+    return PixelsCovering(box);
+}
+
 namespace {
 void StrokePolyline(wxGraphicsContext& gc, const std::vector<wxPoint2DDouble>& points) {
     if (points.empty()) return;

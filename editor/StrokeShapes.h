@@ -27,6 +27,7 @@ public:
     ShapePtr Clone() const override { return std::make_shared<PenShape>(*this); }
     void Draw(wxGraphicsContext& gc, const ShapeCanvas& canvas) const override;
     void DragTo(const wxPoint2DDouble& at) override;
+    wxRect DraggedArea(const wxRect& before) const override;
     bool IsEmpty() const override { return points.empty(); }
 };
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <wx/graphics.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "editor/EditDocument.h"
 #include "editor/LabelShapes.h"
@@ -110,6 +112,47 @@ TEST_P(ShapeRenderTest, PaintsItsPlaceInItsColourAndNothingOutsideItsBounds) {
 
 INSTANTIATE_TEST_SUITE_P(EachKind, ShapeRenderTest, ::testing::ValuesIn(shapeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EditDocumentTest, ADragChangesNoPixelOutsideTheAreaItRepaints) {
+    // While a shape is drawn, only the area the last motion names is repainted: every
+    // other pixel must be as the motion before left it. Sharp turns, a crossing and a
+    // wide translucent stroke test the pen's joins and the highlighter's single path. The
+    // grown path's antialiasing may move a pixel by a few levels elsewhere (8 seen), which
+    // no eye sees before the drag's end repaints the whole shape; a segment left out of
+    // the repaint is off by its whole colour.
+    const std::vector<wxPoint2DDouble> path = {{20, 20}, {60, 24},   {24, 30},  {70, 90},
+                                               {90, 10}, {40, 100},  {41, 100}, {140, 60},
+                                               {30, 60}, {150, 120}, {153, 118}};
+    for (const ShapeKind kind : {ShapeKind::Pen, ShapeKind::Highlighter, ShapeKind::Line,
+                                 ShapeKind::Arrow, ShapeKind::Rectangle, ShapeKind::Ellipse}) {
+        SCOPED_TRACE(int(kind));
+        auto picture = Pattern(160, 130);
+        ShapePtr shape = MakeShape(kind, path[0], red, kind == ShapeKind::Highlighter ? 16 : 9);
+        for (size_t i = 1; i < path.size(); ++i) {
+            EditDocument before(picture);
+            before.AddShape(shape->Clone());
+            const wxRect bounds = shape->Bounds();
+            shape->DragTo(path[i]);
+            const wxRect area = shape->DraggedArea(bounds);
+            EditDocument after(picture);
+            after.AddShape(shape->Clone());
+            const wxImage was = before.Render(), now = after.Render();
+            for (int y = 0; y < now.GetHeight(); ++y)
+                for (int x = 0; x < now.GetWidth(); ++x)
+                    if (!area.Contains(x, y)) {
+                        const wxColour a = At(now, x, y), b = At(was, x, y);
+                        const int off =
+                            std::max({std::abs(a.Red() - b.Red()), std::abs(a.Green() - b.Green()),
+                                      std::abs(a.Blue() - b.Blue())});
+                        ASSERT_LE(off, 16) << "motion " << i << " changed " << x << "," << y;
+                    }
+        }
+        // Repainted: the newest segment, not the whole stroke.
+        if (kind == ShapeKind::Pen) {
+            EXPECT_LT(shape->DraggedArea(shape->Bounds()).GetWidth(), 20);
+        }
+    }
+}
 
 TEST(EditDocumentTest, BlackoutIsOpaqueToItsExactEdge) {
     auto picture = Pattern(100, 80);
