@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "capture/CaptureController.h"
 #include "capture/CaptureTrace.h"
@@ -84,16 +85,12 @@ struct HookEntries {
     }
 };
 
-// The part `r` (client-area pixels) of a grab of the page area `bounds` as a page, its
-// rows not yet hashed; null when the grab holds no such part.
-std::unique_ptr<ScrollPage> PageOf(const ContentWatch::Grab& grab, const PageRect& bounds,
-                                   const PageRect& r) {
-    const wxRect part(r.left - bounds.left, r.top - bounds.top, r.Width(), r.Height());
-    if (!grab.Ok() || !wxRect(grab.picture.GetSize()).Contains(part)) return nullptr;
-    auto page = std::make_unique<ScrollPage>();
-    page->bitmap = grab.picture.GetSubImage(part);
-    page->grabbed = page->trimmed = r;
-    return page;
+// Where the part `r` (client-area pixels) lies in a grab of the page area `bounds`; false
+// when the grab holds no such part.
+bool PagePart(const ContentWatch::Grab& grab, const PageRect& bounds, const PageRect& r,
+              wxRect& part) {
+    part = wxRect(r.left - bounds.left, r.top - bounds.top, r.Width(), r.Height());
+    return grab.Ok() && wxRect(grab.picture.GetSize()).Contains(part);
 }
 
 // How the hook-driven capture moves the content. The wheel, turned with the pointer at
@@ -541,19 +538,27 @@ bool CaptureController::ScrollByHook(const WindowHit& hit, Picture& out) {
         }
         // Neighbours are matched as soon as both exist, so only the rows that stay are
         // kept; the result is the same as matching every pair after the last page.
-        auto page = PageOf(current, bounds, r);
-        if (!page) {
+        wxRect part;
+        if (!PagePart(current, bounds, r, part)) {
             failed = true;
             break;
         }
-        // The page has its own copy: of the grab, only what tells the changing edges
-        // stays while the window scrolls on (a long capture's peak memory).
+        // The page is copied out of the grab on the joining thread, while the window
+        // answers the next step (the copy's fresh memory took 10 ms a step in the loop).
+        // Of the grab, only what tells the changing edges stays here; the thread lets go
+        // of the rest once copied (a long capture's peak memory). Pictures count their
+        // holders without atomics: the thread gets the only one.
         Picture currentEdges = EdgeColumns(current.picture, 0, usableWidth, edge);
-        current.picture = Picture();
-        joining = std::thread([&stitcher, &joinFailed, page = std::move(page), moved]() mutable {
-            page->HashRows();
-            joinFailed = !stitcher.Add(std::move(page), moved);
-        });
+        auto grabbed = std::make_unique<Picture>(std::exchange(current.picture, Picture()));
+        joining = std::thread(
+            [&stitcher, &joinFailed, grabbed = std::move(grabbed), part, r, moved]() mutable {
+                auto page = std::make_unique<ScrollPage>();
+                page->bitmap = grabbed->GetSubImage(part);
+                page->grabbed = page->trimmed = r;
+                grabbed.reset();
+                page->HashRows();
+                joinFailed = !stitcher.Add(std::move(page), moved);
+            });
         if (atEnd) break;
 
         cap.startWatch(0, 0, 0);
